@@ -1,0 +1,34 @@
+// The platform under the console services: where the text screen is shown,
+// where input bytes and time come from, and where printed lines go.
+// One backend is installed at start (terminal for the programs, headless for
+// tests); logic code never calls the platform directly.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ConsoleBackend {
+    // Shows text memory (and the mouse pointer) and flushes the output.
+    void (*Present)();
+    // Waits at most timeout_ms for input bytes. Returns the count read,
+    // 0 when none arrived in time, -1 at the end of input.
+    int (*ReadInput)(char* buffer, int size, int timeout_ms);
+    // Monotonic milliseconds.
+    int64_t (*NowMs)();
+    // Printer: readiness of the system spooler, one line's bytes (the caller
+    // adds CR LF), and the end of one print job. Write returns false on failure.
+    bool (*PrinterReady)();
+    bool (*PrinterWrite)(const std::string& bytes);
+    void (*PrinterEndJob)();
+    // MonitorKind of the display: 7 colour, 1 monochrome.
+    int (*DetectMonitorKind)();
+    // True when standard output is the terminal that shows the text screen.
+    bool (*OutputIsScreen)();
+    // Raw bytes to standard output when it is redirected.
+    bool (*WriteStandardOutput)(const std::string& bytes);
+    // Puts the terminal back as it was before the program started.
+    void (*Restore)();
+};
+
+// The installed backend; the headless one until a program installs another.
+const ConsoleBackend& Backend();
+void InstallBackend(const ConsoleBackend& backend);

@@ -1,0 +1,8 @@
+// The program's command line, and running a command through the command
+// interpreter.
+#pragma once
+#include <string>
+
+void SetCommandLineArguments(int argc, char** argv);
+std::string CommandLine();
+void RunCommand(const std::string& command);

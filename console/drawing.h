@@ -1,0 +1,33 @@
+// Drawing and cursor operations on text memory. Positions are 1-based; the
+// colour 255 keeps the attributes of the cells written (PrintAt, ClearRect,
+// DrawBox). None of them moves the cursor unless its name says so.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int Keep = -32768;  // a SetCursor argument left out
+constexpr int ActivePage = -1;
+
+void PrintAt(const std::string& text, int colour, int page = ActivePage);
+void WriteAt(const std::string& text, int row, int column, int colour);
+void ClearRect(int top, int left, int bottom, int right, int colour, int page = ActivePage);
+void DrawBox(int top, int left, int bottom, int right, int style, int colour, int page = ActivePage);
+void ClearScreen();
+int GetScreenColour();
+void SetScreenColour(int colour);
+
+void SetCursor(int row = Keep, int column = Keep, int visible = Keep, int start = Keep, int end = Keep);
+uint32_t GetCursorState();
+void SetCursorState(uint32_t state);
+int GetCursorRow();
+int GetCursorColumn();
+int ReadCell(int row, int column, int want_attribute);
+
+// Returns false (and changes nothing) for an unsupported combination.
+bool SetTextMode(int columns, int rows);
+void GetVideoState(int& mode, int& page, int& page_bytes, int& rows, int& columns);
+int GetMonitorKind();
+
+// Buffer of (bottom-top+1) * (right-left+1) * 2 bytes: character, attribute.
+void SaveRegion(int top, int left, int bottom, int right, uint8_t* buffer);
+void RestoreRegion(int top, int left, int bottom, int right, const uint8_t* buffer);

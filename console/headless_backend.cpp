@@ -1,0 +1,87 @@
+// The headless backend: scripted input, a clock that moves only when told or
+// when a wait passes, captured printer and standard output.
+#include "headless_backend.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "backend.h"
+#include "input.h"
+#include "mouse.h"
+#include "text_memory.h"
+
+namespace {
+std::string input;
+bool end_of_input = false;
+int64_t clock_ms = 0;
+bool printer_ready = true;
+std::string printed;
+int print_jobs = 0;
+int monitor_kind = 7;
+bool output_redirected = false;
+std::string standard_output;
+int frames = 0;
+
+int ReadInput(char* buffer, int size, int timeout_ms) {
+    if (input.empty()) {
+        if (end_of_input) return -1;
+        clock_ms += timeout_ms;  // the wait passes with nothing typed
+        return 0;
+    }
+    int count = std::min<int>(size, static_cast<int>(input.size()));
+    std::memcpy(buffer, input.data(), count);
+    input.erase(0, count);
+    return count;
+}
+
+const ConsoleBackend headless = {
+    .Present = [] { ++frames; },
+    .ReadInput = ReadInput,
+    .NowMs = [] { return clock_ms; },
+    .PrinterReady = [] { return printer_ready; },
+    .PrinterWrite =
+        [](const std::string& bytes) {
+            printed += bytes;
+            return true;
+        },
+    .PrinterEndJob = [] { ++print_jobs; },
+    .DetectMonitorKind = [] { return monitor_kind; },
+    .OutputIsScreen = [] { return !output_redirected; },
+    .WriteStandardOutput =
+        [](const std::string& bytes) {
+            standard_output += bytes;
+            return true;
+        },
+    .Restore = [] {},
+};
+}  // namespace
+
+void InstallHeadlessBackend() { InstallBackend(headless); }
+void HeadlessInput(const std::string& bytes) { input += bytes; }
+void HeadlessEndOfInput() { end_of_input = true; }
+void HeadlessAdvanceClock(int64_t ms) { clock_ms += ms; }
+int64_t HeadlessClock() { return clock_ms; }
+void HeadlessSetPrinterReady(bool ready) { printer_ready = ready; }
+const std::string& HeadlessPrinted() { return printed; }
+int HeadlessPrintJobs() { return print_jobs; }
+void HeadlessSetMonitorKind(int kind) { monitor_kind = kind; }
+void HeadlessSetOutputRedirected(bool redirected) { output_redirected = redirected; }
+const std::string& HeadlessStandardOutput() { return standard_output; }
+int HeadlessFrames() { return frames; }
+
+void ResetHeadless() {
+    input.clear();
+    end_of_input = false;
+    clock_ms = 0;
+    printer_ready = true;
+    printed.clear();
+    print_jobs = 0;
+    monitor_kind = 7;
+    output_redirected = false;
+    standard_output.clear();
+    frames = 0;
+    InstallHeadlessBackend();
+    ResetTextMemory();
+    ResetInput();
+    ResetMouse();
+}

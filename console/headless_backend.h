@@ -1,0 +1,26 @@
+// A backend without a terminal, for tests: the screen is text memory alone,
+// input is scripted, the clock moves only when a wait passes or a test says,
+// printed bytes are captured and standard output is collected.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void InstallHeadlessBackend();
+// Input bytes as a terminal would send them ("\x1b[6~" is PgDn).
+void HeadlessInput(const std::string& bytes);
+// After the scripted input runs out, ReadInput reports the end of input.
+void HeadlessEndOfInput();
+void HeadlessAdvanceClock(int64_t ms);
+int64_t HeadlessClock();
+void HeadlessSetPrinterReady(bool ready);
+// Every byte sent to the printer, and the number of jobs ended.
+const std::string& HeadlessPrinted();
+int HeadlessPrintJobs();
+void HeadlessSetMonitorKind(int kind);
+// Standard output when it is treated as redirected (default: the screen).
+void HeadlessSetOutputRedirected(bool redirected);
+const std::string& HeadlessStandardOutput();
+// Number of frames presented (a Present call), for tests of flushing.
+int HeadlessFrames();
+// Clears all of the above and the console state (text memory, input, mouse).
+void ResetHeadless();

@@ -1,0 +1,17 @@
+// Input pump: takes bytes from the backend, decodes them and files the
+// events: keys into the key queue, mouse reports into the mouse state.
+#pragma once
+
+// Reads whatever input arrives within timeout_ms (0 = only what waits).
+// Returns early as soon as one event was filed. End of input files Escape.
+void PumpInput(int timeout_ms);
+// True when a key waits in the queue.
+bool KeyWaiting();
+// Takes the next key from the queue; 0 when none.
+int TakeKey();
+// True once after the terminal was resized (the screen must be drawn again).
+bool TakeResize();
+void NoteResize();
+// Puts a key into the queue (scripted input in tests).
+void QueueKey(int key);
+void ResetInput();

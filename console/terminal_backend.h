@@ -1,0 +1,10 @@
+// The terminal backend: text memory shown on the terminal through the
+// presenter, input from the terminal (or redirected standard input), the
+// system print spooler, and the terminal put back at exit and on signals.
+#pragma once
+
+// Installs the terminal as the console's backend. When standard output is a
+// terminal it switches to the alternate screen and raw input at once.
+void InstallTerminalBackend();
+// Puts the terminal back (also done at exit and on fatal signals).
+void RestoreTerminal();

@@ -1,0 +1,28 @@
+// The emulated text memory: an 80 x 25 grid of (CP437 character, attribute)
+// cells with the cursor, the screen colour and the video state. Drawing
+// changes this memory only; the presenter shows it on the terminal.
+#pragma once
+#include <cstdint>
+
+constexpr int ScreenRows = 25;
+constexpr int ScreenColumns = 80;
+
+struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = 7;
+};
+
+// Cell at 1-based (row, column); callers keep inside 1..25, 1..80.
+Cell& CellAt(int row, int column);
+const Cell* TextMemory();  // row-major, ScreenRows * ScreenColumns cells
+
+// Cursor of the (only) display page. Start line bit 5 set = hidden.
+struct CursorShape {
+    int row = 1, column = 1;
+    int start_line = 6, end_line = 7;
+};
+CursorShape& Cursor();
+bool CursorVisible();
+
+// Resets memory, cursor, screen colour and detected monitor kind, for tests.
+void ResetTextMemory();

@@ -1,0 +1,29 @@
+// The stub's two fields. They lie in a section of their own as plain bytes,
+// found after linking by their placeholders and overwritten in place by the
+// converter; volatile reads keep the compiler from folding the placeholders.
+#include <cstring>
+
+#include "document_layout.h"
+
+namespace {
+// Name (12), four NULs, page count (4): the name field and the page-count
+// field are 16 bytes apart, as the converter's offsets say.
+__attribute__((used, section(".kivo_fields"))) volatile char document_fields[20] = {
+    ' ', ' ', ' ', ' ', 'K', 'I', 'V', 'O', '.', 'E', 'X', 'E', 0, 0, 0, 0, '2', '2', '2', '2'};
+
+std::string FieldText(int offset, int length) {
+    std::string text(length, ' ');
+    for (int i = 0; i < length; ++i) text[i] = document_fields[offset + i];
+    return text;
+}
+}  // namespace
+
+std::string NameField() { return FieldText(0, NameFieldLength); }
+std::string PageCountField() { return FieldText(16, PageCountFieldLength); }
+
+void SetDocumentFields(const std::string& name_field, const std::string& page_count_field) {
+    for (int i = 0; i < NameFieldLength; ++i)
+        document_fields[i] = i < static_cast<int>(name_field.size()) ? name_field[i] : ' ';
+    for (int i = 0; i < PageCountFieldLength; ++i)
+        document_fields[16 + i] = i < static_cast<int>(page_count_field.size()) ? page_count_field[i] : ' ';
+}

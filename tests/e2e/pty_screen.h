@@ -1,0 +1,67 @@
+// Runs a built program in a real pseudo-terminal and reads its screen back
+// through a terminal emulator (libvterm): keys in, cells out.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct ScreenCell {
+    std::u32string text;  // the character(s) of the cell, U"" for an empty cell
+    int fg = 7, bg = 0;   // PC colour numbers (0 black, 1 blue, ... 15 white)
+    bool reverse = false, bold = false, blink = false;
+    int Attribute() const { return (blink ? 128 : 0) | (bg << 4) | fg; }
+};
+
+struct PtyOptions {
+    std::vector<std::string> argv;           // argv[0] is the program's path
+    std::map<std::string, std::string> env;  // added to a clean TERM=xterm-256color env
+    std::vector<std::string> unset_env;      // removed from it
+    std::string cwd;                         // "" = current
+    int rows = 25, columns = 80;
+    std::string stdin_file;                  // "" = the terminal
+    std::string stdout_file;                 // "" = the terminal
+};
+
+class PtyScreen {
+public:
+    explicit PtyScreen(const PtyOptions& options);
+    ~PtyScreen();  // kills the child if still running
+
+    void Send(const std::string& bytes);
+    // A left/right click at a 1-based cell, as xterm sends it in SGR mode
+    // (button 0 left, 2 right): press, then release.
+    void Click(int row, int column, int button = 0);
+    void Press(int row, int column, int button = 0);
+    void Release(int row, int column, int button = 0);
+
+    // Reads output until pred() holds or the deadline passes; returns pred().
+    bool WaitFor(const std::function<bool()>& pred,
+                 std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+    bool WaitForText(int row, int column, const std::string& utf8,
+                     std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+    // Waits for the child to end; returns its exit status, or -1 on timeout.
+    int WaitExit(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+    bool Exited() const;
+
+    ScreenCell Cell(int row, int column) const;  // 1-based
+    std::string RowText(int row) const;          // UTF-8 of the whole row, trailing blanks kept
+    std::string Text(int row, int column, int length) const;
+    int CursorRow() const;
+    int CursorColumn() const;
+    bool CursorVisible() const;
+    bool AltScreen() const;
+    bool MouseReporting() const;  // a mouse mode is on
+    const std::string& Output() const;  // every byte the child wrote
+    // Drains pending output for a moment without a condition.
+    void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
+
+    struct Impl;
+
+private:
+    Impl* impl_;
+};
+
+// Path of a built program (build/bin/<name>) for the tests.
+std::string BinaryPath(const std::string& name);

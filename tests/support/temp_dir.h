@@ -1,0 +1,16 @@
+// A fresh directory for one test, removed with everything in it afterwards.
+#pragma once
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    // Writes a file of these bytes inside the directory; returns its path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
