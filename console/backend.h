@@ -25,6 +25,11 @@ struct ConsoleBackend {
     bool (*OutputIsScreen)();
     // Raw bytes to standard output when it is redirected.
     bool (*WriteStandardOutput)(const std::string& bytes);
+    // Around another program that uses the terminal (the command
+    // interpreter): give the terminal back as it was, then take it again
+    // and redraw everything.
+    void (*SuspendScreen)();
+    void (*ResumeScreen)();
     // Puts the terminal back as it was before the program started.
     void (*Restore)();
 };

@@ -52,6 +52,8 @@ const ConsoleBackend headless = {
             standard_output += bytes;
             return true;
         },
+    .SuspendScreen = [] {},
+    .ResumeScreen = [] {},
     .Restore = [] {},
 };
 }  // namespace

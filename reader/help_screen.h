@@ -1,0 +1,4 @@
+// The full-screen help text.
+#pragma once
+
+void ShowHelp();

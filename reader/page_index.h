@@ -1,0 +1,28 @@
+// The page index: where each page starts, the furthest page reached, the page
+// on screen and its 24 rows of 256 characters.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int PageRows = 24;
+constexpr int RowLength = 256;
+constexpr int LineBufferLength = 128;
+
+// PageStart(n) for n = 1..LastPage; grows with the text, no page limit.
+extern std::vector<int64_t> PageStarts;  // index 0 = page 1
+int64_t PageStart(int page);
+extern int LastPage;
+extern int CurrentPage;
+extern std::string PageLines[PageRows];  // row r shown on screen row r + 1
+extern std::string LineBuffer;
+
+// Starts the index for a document whose first page begins at first_page.
+void ResetPageIndex(int64_t first_page);
+// Fills PageLines with the 24 rows after the file position (in TopicMode
+// from StartOffset).
+void ReadPage();
+// Shows a known page: seek to its start, read it.
+void ShowKnownPage(int page);
+// To the page after CurrentPage, recording its start; nothing at the end.
+void AdvancePage();

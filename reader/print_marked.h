@@ -1,0 +1,4 @@
+// Printing the lines between the two markers.
+#pragma once
+
+void PrintMarked();

@@ -1,0 +1,26 @@
+// The document reader's module-level state: colour set, mode, shift, cursor,
+// markers and what was saved at start to be put back at exit.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Colour set, chosen at start from MonitorKind.
+extern int TextColour, BarColour, MouseFgColour, MouseBgColour, StartMarkColour, EndMarkColour;
+void ChooseColourSet(int monitor_kind);
+
+extern int64_t StartOffset;  // 0 normal reading, else TopicMode from this byte
+extern bool TopicMode;
+extern int FirstColumn;  // 1..176
+extern int CursorRow;    // 2..25
+extern int CursorCol;    // 1..80
+extern int StartPage, StartRow, EndPage, EndRow;  // page 0 = marker not set
+extern int ClickToggle;                           // 0: next click sets StartMark
+extern uint32_t SavedCursor;
+extern int SavedScreenColour, SavedColumns, SavedRows;
+extern std::string DocumentName;    // NameField trimmed
+extern std::string PageCountText;   // PageCountField as stored
+extern int DocumentHandle;
+extern int32_t DelayCalibration;
+
+// Puts every variable back to its start value (tests run many readers).
+void ResetReaderState();
