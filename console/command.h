@@ -6,3 +6,7 @@
 void SetCommandLineArguments(int argc, char** argv);
 std::string CommandLine();
 void RunCommand(const std::string& command);
+
+// The running program's own file (the document reads its text from it, the
+// converter its stub); "" when the platform cannot name it.
+std::string OwnExecutablePath();

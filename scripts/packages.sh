@@ -1,0 +1,18 @@
+# Debian packages that the build (and, with "tests", the tests) need; installs
+# the missing ones through apt-get, as root (sudo when not root).
+kivo_install_packages() {
+  local wanted=(g++ cmake make pkg-config)
+  if [ "${1:-}" = tests ]; then
+    wanted+=(libgtest-dev libvterm-dev cups cups-client less)
+  fi
+  local missing=()
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
