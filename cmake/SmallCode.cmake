@@ -3,8 +3,9 @@
 # linker keeps only what the stub uses.
 function(kivo_small_code target)
   if(NOT KIVO_SANITIZE)
-    target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti
+    target_compile_options(${target} PRIVATE -Oz -fno-exceptions -fno-rtti
       -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables
-      -fno-unwind-tables -fno-stack-protector -fno-plt)
+      -fno-unwind-tables -fno-stack-protector -fno-plt -fno-threadsafe-statics
+      -include ${CMAKE_SOURCE_DIR}/cmake/stub_prelude.h)
   endif()
 endfunction()

@@ -1,20 +1,26 @@
-// The installed backend. Until a program installs the terminal, the console
-// runs headless, so library code and tests never meet a null operation.
+// The installed backend. Until a program installs one (the terminal, or the
+// headless backend in tests), an inert one answers: nothing shown, no input,
+// no printer, so library code never meets a null operation.
 #include "backend.h"
 
-#include "headless_backend.h"
-
 namespace {
-ConsoleBackend installed;
-bool is_installed = false;
+const ConsoleBackend inert = {
+    .Present = [] {},
+    .ReadInput = [](char*, int, int) { return -1; },
+    .NowMs = []() -> int64_t { return 0; },
+    .PrinterReady = [] { return false; },
+    .PrinterWrite = [](const std::string&) { return false; },
+    .PrinterEndJob = [] {},
+    .DetectMonitorKind = [] { return 7; },
+    .OutputIsScreen = [] { return false; },
+    .WriteStandardOutput = [](const std::string&) { return false; },
+    .SuspendScreen = [] {},
+    .ResumeScreen = [] {},
+    .Restore = [] {},
+};
+const ConsoleBackend* installed = &inert;
 }  // namespace
 
-const ConsoleBackend& Backend() {
-    if (!is_installed) InstallHeadlessBackend();
-    return installed;
-}
+const ConsoleBackend& Backend() { return *installed; }
 
-void InstallBackend(const ConsoleBackend& backend) {
-    installed = backend;
-    is_installed = true;
-}
+void InstallBackend(const ConsoleBackend& backend) { installed = &backend; }

@@ -34,6 +34,7 @@ struct ConsoleBackend {
     void (*Restore)();
 };
 
-// The installed backend; the headless one until a program installs another.
+// The installed backend; an inert one until a program installs another. The
+// backend given must live as long as the program (a static table).
 const ConsoleBackend& Backend();
 void InstallBackend(const ConsoleBackend& backend);

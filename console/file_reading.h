@@ -2,6 +2,7 @@
 // close. Positions are 64-bit byte offsets from the start of the file.
 // Handles are -1 after a failed open; 0 to 4 are never closed.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,12 +14,25 @@ int AtEndOfFile(int handle);  // -1 at the end (or on failure), else 0
 std::string ReadLine(int handle, std::string& buffer);
 void CloseFile(int handle);
 
-// The line-end rule on bytes in memory: the length of the line at the front
-// of data[0..size) and how many bytes (line plus its end) it takes.
-// at_end tells whether the file ends after these bytes.
+// The line-end rule on bytes in memory, as ReadLine applies it with a buffer
+// of `limit` bytes. data holds the bytes from the start of the line: at
+// least limit + 1 of them, or all that are left in the file. A line ends at
+// CR LF, at LF, or at a CR followed by anything else (that byte is kept for
+// the next line); with no line end within `limit` bytes the line is cut
+// there. A Ctrl-Z at the end of the line is not part of it.
 struct LineCut {
-    size_t line_length;
-    size_t consumed;
-    bool complete;  // a line end was found (else the line is cut or last)
+    size_t line_length;  // bytes of the line itself
+    size_t consumed;     // the line and its line end
+    bool complete;       // a line end was found
+    bool cut;            // `limit` bytes without a line end
 };
-LineCut CutLine(const char* data, size_t size, bool at_end);
+LineCut CutLine(const char* data, size_t size, size_t limit);
+
+// How OpenFile turns a name into an open file (a handle of 5 or more; -1 with
+// the errno value in error). The reader opens host paths; programs that take
+// DOS names (the converter) install OpenDosFile from dos_names.h, so the
+// reader stub carries no name mapping.
+using FileOpenerFunction = int (*)(const std::string& name, int flags, int mode, int& error);
+extern FileOpenerFunction FileOpener;
+int OpenHostFile(const std::string& path, int flags, int mode, int& error);
+

@@ -1,1 +1,120 @@
-// placeholder
+// The input pump: reads bytes from the backend, decodes them, and files keys
+// into the key queue (the keyboard buffer) and mouse reports into the mouse
+// state. A lone ESC is settled after a short wait, so no read hangs on it.
+#include "input.h"
+
+#include <csignal>
+#include <cstdint>
+#include <vector>
+
+#include "backend.h"
+#include "key_decoder.h"
+#include "mouse.h"
+
+namespace {
+constexpr int QueueSize = 128;
+
+KeyDecoder decoder;
+int queue[QueueSize];
+int queue_head = 0, queue_count = 0;
+volatile std::sig_atomic_t resized = 0;
+unsigned arrivals = 0;
+int last_buttons = 0;     // button bits after the last report filed
+int64_t pending_since = 0;  // when the decoder last got bytes or time
+std::vector<InputEvent> events;
+
+// Files the decoded events; returns how many there were.
+int FileEvents() {
+    int filed = 0;
+    for (const InputEvent& event : events) {
+        ++filed;
+        if (event.kind == InputEvent::Kind::Key) {
+            QueueKey(event.key);
+            continue;
+        }
+        if (event.pressed != 0 || event.buttons != last_buttons) ++arrivals;
+        last_buttons = event.buttons;
+        MouseReport(event.column, event.row, event.buttons, event.pressed);
+    }
+    events.clear();
+    return filed;
+}
+}  // namespace
+
+void PumpInput(int timeout_ms) {
+    if (KeyWaiting()) return;
+    const ConsoleBackend& backend = Backend();
+    const int64_t deadline = backend.NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
+    bool first_read = true;
+    char buffer[256];
+    for (;;) {
+        int64_t now = backend.NowMs();
+        if (decoder.Pending() && now - pending_since >= KeyDecoder::EscapeWaitMs) {
+            decoder.Timeout(static_cast<int>(now - pending_since), events);
+            pending_since = now;
+            if (FileEvents() > 0) return;
+        }
+        int64_t wait;
+        if (decoder.Pending()) {
+            // An unfinished sequence is settled even past the deadline.
+            wait = pending_since + KeyDecoder::EscapeWaitMs - now;
+        } else {
+            wait = deadline - now;
+            if (wait <= 0 && !first_read) return;
+            if (wait < 0) wait = 0;
+        }
+        first_read = false;
+        int count = backend.ReadInput(buffer, static_cast<int>(sizeof buffer), static_cast<int>(wait));
+        if (count < 0) {
+            // End of input: what is pending is given out, then Escape, so
+            // that every wait for a key ends.
+            decoder.Timeout(KeyDecoder::EscapeWaitMs, events);
+            FileEvents();
+            QueueKey(27);
+            return;
+        }
+        if (count > 0) {
+            decoder.Feed(buffer, static_cast<size_t>(count), events);
+            pending_since = backend.NowMs();
+            if (FileEvents() > 0) return;
+        }
+    }
+}
+
+bool KeyWaiting() { return queue_count > 0; }
+
+int TakeKey() {
+    if (queue_count == 0) return 0;
+    int key = queue[queue_head];
+    queue_head = (queue_head + 1) % QueueSize;
+    --queue_count;
+    return key;
+}
+
+bool TakeResize() {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
+void NoteResize() { resized = 1; }
+
+unsigned InputArrivals() { return arrivals; }
+
+// A full buffer drops the key, as the PC's keyboard buffer does.
+void QueueKey(int key) {
+    if (key == 0 || queue_count == QueueSize) return;
+    queue[(queue_head + queue_count) % QueueSize] = key;
+    ++queue_count;
+    ++arrivals;
+}
+
+void ResetInput() {
+    decoder = KeyDecoder();
+    queue_head = queue_count = 0;
+    resized = 0;
+    arrivals = 0;
+    last_buttons = 0;
+    pending_since = 0;
+    events.clear();
+}

@@ -12,6 +12,9 @@ int TakeKey();
 // True once after the terminal was resized (the screen must be drawn again).
 bool TakeResize();
 void NoteResize();
+// Counts the keys and button presses and releases filed so far (pointer
+// motion alone is not counted): a pause ends when this moves.
+unsigned InputArrivals();
 // Puts a key into the queue (scripted input in tests).
 void QueueKey(int key);
 void ResetInput();

@@ -31,4 +31,5 @@ public:
 private:
     std::string pending_;
     int pending_ms_ = 0;
+    int mouse_held_ = 0;  // PC button bits held, as the reports so far tell
 };

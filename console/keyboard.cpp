@@ -1,1 +1,48 @@
-// placeholder
+// Key reads over the key queue: InKey and ReadKeyCode take what waits and
+// never wait; WaitKeyCode shows the screen and waits for a key.
+#include "keyboard.h"
+
+#include "backend.h"
+#include "input.h"
+#include "mouse.h"
+
+std::string InKey() {
+    PumpInput(0);
+    int key = TakeKey();
+    if (key == 0) return std::string();
+    if (key > 0) return std::string(1, static_cast<char>(key & 0xFF));
+    std::string text(2, '\0');
+    text[1] = static_cast<char>(-key & 0xFF);
+    return text;
+}
+
+int ReadKeyCode() {
+    PumpInput(0);
+    return TakeKey();
+}
+
+// The pointer follows the mouse while the program waits.
+int WaitKeyCode() {
+    const ConsoleBackend& backend = Backend();
+    backend.Present();
+    int row = 0, column = 0;
+    MousePointerCell(row, column);
+    while (!KeyWaiting()) {
+        PumpInput(1000);
+        int new_row = 0, new_column = 0;
+        MousePointerCell(new_row, new_column);
+        if (new_row != row || new_column != column) {
+            row = new_row;
+            column = new_column;
+            if (MousePointerShown()) backend.Present();
+        }
+    }
+    return TakeKey();
+}
+
+int KeyTextCode(const std::string& key_text) {
+    if (key_text.empty()) return 0;
+    if (key_text[0] != '\0') return static_cast<unsigned char>(key_text[0]);
+    if (key_text.size() < 2) return 0;
+    return -static_cast<unsigned char>(key_text[1]);
+}

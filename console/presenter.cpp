@@ -1,1 +1,157 @@
-// placeholder
+// Turns text memory into terminal bytes. A copy of what the terminal shows
+// lets each frame carry only the cells that changed; cursor moves and colour
+// changes are written only when the next cell needs them.
+#include "presenter.h"
+
+#include "cp437.h"
+#include "mouse.h"
+#include "text_memory.h"
+
+namespace {
+constexpr int CellCount = ScreenRows * ScreenColumns;
+
+// What the terminal shows, as attribute * 256 + character per cell.
+uint16_t shown[CellCount];
+bool redraw_all = true;
+bool monochrome = false;
+int terminal_rows = ScreenRows, terminal_columns = ScreenColumns;
+bool notice_shown = false;
+// Where the terminal cursor is (0 = not known), the key of the attribute of
+// the last SGR written (-1 = not known) and the cursor visibility shown.
+int terminal_row = 0, terminal_column = 0;
+int written_attribute = -1;
+int visibility_shown = -1;
+
+// Terminal colour number of each PC colour 0-7 (the PC puts blue at 1,
+// the terminal puts red there).
+constexpr char AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendNumber(std::string& out, int number) {
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0 && count < 8);
+    while (count > 0) out += digits[--count];
+}
+
+void MoveTo(std::string& out, int row, int column) {
+    out += "\x1b[";  // CUP: cursor to row;column
+    AppendNumber(out, row);
+    out += ';';
+    AppendNumber(out, column);
+    out += 'H';
+    terminal_row = row;
+    terminal_column = column;
+}
+
+// Attributes that look the same share one key, so a change between them
+// writes no SGR: on a monochrome display only reverse, bright and blink count.
+int AttributeKey(int attribute) {
+    if (!monochrome) return attribute;
+    return ((attribute & 0x70) != 0 ? 0x70 : 0x07) | (attribute & 0x88);
+}
+
+// SGR for an attribute: reset, then blink, foreground and background; on a
+// monochrome display reverse, bold and blink only.
+void AppendAttribute(std::string& out, int attribute) {
+    int foreground = attribute & 0x0F;
+    int background = attribute >> 4 & 0x07;
+    bool blink = (attribute & 0x80) != 0;
+    out += "\x1b[0";  // SGR: reset, further attributes follow
+    if (monochrome) {
+        if (background != 0) out += ";7";  // SGR 7: reverse video
+        if (foreground & 0x08) out += ";1";  // SGR 1: bold
+        if (blink) out += ";5";  // SGR 5: blink
+    } else {
+        if (blink) out += ";5";  // SGR 5: blink
+        out += ';';
+        // SGR 30-37 normal, 90-97 bright foreground
+        AppendNumber(out, (foreground < 8 ? 30 : 90) + AnsiColour[foreground & 7]);
+        out += ';';
+        AppendNumber(out, 40 + AnsiColour[background]);  // SGR 40-47: background
+    }
+    out += 'm';
+    written_attribute = AttributeKey(attribute);
+}
+
+void PresentNotice(std::string& out) {
+    out += "\x1b[0m";  // SGR 0: default attributes
+    out += "\x1b[2J";  // ED 2: clear the whole screen
+    out += "\x1b[H";   // CUP: cursor to row 1, column 1
+    out += "KIVO needs an 80 x 25 terminal";
+    notice_shown = true;
+    redraw_all = true;
+}
+
+void PresentCursor(std::string& out) {
+    const CursorShape& cursor = Cursor();
+    int row = cursor.row < 1 ? 1 : cursor.row > ScreenRows ? ScreenRows : cursor.row;
+    int column = cursor.column < 1 ? 1 : cursor.column > ScreenColumns ? ScreenColumns : cursor.column;
+    if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
+    int visible = CursorVisible() ? 1 : 0;
+    if (visible == visibility_shown) return;
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";  // DECTCEM: show / hide the cursor
+    visibility_shown = visible;
+}
+}  // namespace
+
+void PresentTo(std::string& out) {
+    if (terminal_rows < ScreenRows || terminal_columns < ScreenColumns) {
+        if (!notice_shown) PresentNotice(out);
+        return;
+    }
+    bool full = redraw_all;
+    if (full) {
+        out += "\x1b[0m";  // SGR 0: default attributes
+        out += "\x1b[2J";  // ED 2: clear the whole screen
+        written_attribute = -1;
+        visibility_shown = -1;
+        terminal_row = terminal_column = 0;
+    }
+    int pointer_index = -1;
+    if (MousePointerShown()) {
+        int pointer_row = 0, pointer_column = 0;
+        MousePointerCell(pointer_row, pointer_column);
+        if (pointer_row >= 1 && pointer_row <= ScreenRows && pointer_column >= 1 && pointer_column <= ScreenColumns)
+            pointer_index = (pointer_row - 1) * ScreenColumns + (pointer_column - 1);
+    }
+    const Cell* memory = TextMemory();
+    for (int index = 0; index < CellCount; ++index) {
+        uint16_t value = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
+        if (index == pointer_index) value = MousePointerApply(value);
+        if (!full && shown[index] == value) continue;
+        int row = index / ScreenColumns + 1;
+        int column = index % ScreenColumns + 1;
+        if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
+        if (AttributeKey(value >> 8) != written_attribute) AppendAttribute(out, value >> 8);
+        AppendCp437AsUtf8(out, static_cast<uint8_t>(value & 0xFF));
+        shown[index] = value;
+        // After the last column the terminal's cursor position depends on
+        // its wrapping rules, so the next cell moves there explicitly.
+        if (column == ScreenColumns)
+            terminal_row = terminal_column = 0;
+        else
+            ++terminal_column;
+    }
+    PresentCursor(out);
+    redraw_all = false;
+    notice_shown = false;
+}
+
+void InvalidatePresenter() { redraw_all = true; }
+
+void SetPresenterMonochrome(bool is_monochrome) {
+    if (monochrome == is_monochrome) return;
+    monochrome = is_monochrome;
+    redraw_all = true;
+}
+
+void SetPresenterTerminalSize(int rows, int columns) {
+    if (rows == terminal_rows && columns == terminal_columns) return;
+    terminal_rows = rows;
+    terminal_columns = columns;
+    redraw_all = true;
+    notice_shown = false;
+}

@@ -1,1 +1,191 @@
-// placeholder
+// The system print spooler through its standard clients: lpstat tells
+// whether the scheduler runs and the destination takes jobs (answering
+// within a second), and one lp per job reads the printed lines from a pipe.
+#include "spooler.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+pid_t job_pid = -1;
+int job_pipe = -1;
+
+int64_t NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// LPDEST, else PRINTER, else "" for the spooler's default destination.
+std::string Destination() {
+    const char* name = getenv("LPDEST");
+    if (!name || !*name) name = getenv("PRINTER");
+    return name ? name : "";
+}
+
+// Our environment for a client, with its messages in the C locale so that
+// its answers can be read. The caller frees the array (not the strings).
+char** ClientEnvironment() {
+    size_t count = 0;
+    while (environ[count]) ++count;
+    char** client = static_cast<char**>(std::malloc((count + 2) * sizeof(char*)));
+    if (!client) return nullptr;
+    static char c_locale[] = "LC_ALL=C";
+    size_t kept = 0;
+    client[kept++] = c_locale;
+    for (size_t i = 0; i < count; ++i)
+        if (std::strncmp(environ[i], "LC_ALL=", 7) != 0 && std::strncmp(environ[i], "LANGUAGE=", 9) != 0)
+            client[kept++] = environ[i];
+    client[kept] = nullptr;
+    return client;
+}
+
+// Starts a client with standard input from in_fd (or /dev/null when -1),
+// standard output into out_fd (or /dev/null) and standard error discarded.
+pid_t StartClient(const char* const* argv, int in_fd, int out_fd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);  // we ignore it; the client must not
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    char** environment = ClientEnvironment();
+    int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv),
+                              environment ? environment : environ);
+    std::free(environment);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// Waits for a child until the deadline; kills it when it is not done by then.
+// True when it ended by itself with status 0.
+bool WaitClient(pid_t pid, int64_t deadline) {
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR) return false;
+        if (NowMs() >= deadline) break;
+        poll(nullptr, 0, 5);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// Runs a client and collects what it writes, all by the deadline.
+bool RunClient(const char* const* argv, std::string& output, int64_t deadline) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    pid_t pid = StartClient(argv, -1, fds[1]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return false;
+    }
+    char chunk[512];
+    for (;;) {
+        int64_t left = deadline - NowMs();
+        if (left <= 0) break;
+        pollfd ready = {fds[0], POLLIN, 0};
+        int events = poll(&ready, 1, static_cast<int>(left));
+        if (events < 0 && errno == EINTR) continue;
+        if (events <= 0) break;
+        ssize_t got = read(fds[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        output.append(chunk, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    return WaitClient(pid, deadline);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+}  // namespace
+
+bool SpoolerReady() {
+    int64_t deadline = NowMs() + 900;
+    std::string destination = Destination();
+    std::string answer;
+    if (destination.empty()) {
+        const char* ask_default[] = {"lpstat", "-d", nullptr};
+        if (!RunClient(ask_default, answer, deadline)) return false;
+        size_t at = answer.find("destination: ");
+        if (at == std::string::npos) return false;
+        at += 13;
+        destination = answer.substr(at, answer.find_first_of(" \n", at) - at);
+    }
+    destination = destination.substr(0, destination.find('/'));  // without an instance
+    if (destination.empty()) return false;
+    const char* ask[] = {"lpstat", "-r", "-a", destination.c_str(), "-p", destination.c_str(), nullptr};
+    answer = "\n";
+    if (!RunClient(ask, answer, deadline)) return false;
+    return Contains(answer, "\nscheduler is running") &&
+           Contains(answer, "\n" + destination + " accepting requests") &&
+           !Contains(answer, "\nprinter " + destination + " disabled");
+}
+
+bool SpoolerWrite(const std::string& bytes) {
+    if (job_pid < 0) {
+        signal(SIGPIPE, SIG_IGN);  // a spooler that goes away fails the write only
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        std::string destination = Destination();
+        const char* argv[] = {"lp", "-s", "-o", "raw", nullptr, nullptr, nullptr};
+        if (!destination.empty()) {
+            argv[4] = "-d";
+            argv[5] = destination.c_str();
+        }
+        job_pid = StartClient(argv, fds[0], -1);
+        close(fds[0]);
+        if (job_pid < 0) {
+            close(fds[1]);
+            return false;
+        }
+        job_pipe = fds[1];
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(job_pipe, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+void SpoolerEndJob() {
+    if (job_pipe >= 0) close(job_pipe);
+    job_pipe = -1;
+    if (job_pid > 0) WaitClient(job_pid, NowMs() + 10000);
+    job_pid = -1;
+}

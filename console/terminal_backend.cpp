@@ -1,1 +1,341 @@
-// placeholder
+// The terminal backend: shows text memory on the terminal through the
+// presenter, reads keys and mouse reports from standard input, prints through
+// the system spooler, and always puts the terminal back as it found it.
+#include "terminal_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "backend.h"
+#include "input.h"
+#include "mouse.h"
+#include "presenter.h"
+#include "spooler.h"
+
+namespace {
+// Taking the terminal: alternate screen, attributes reset, screen cleared,
+// no auto-wrap, cursor hidden until the presenter shows it.
+constexpr char EnterScreen[] =
+    "\x1b[?1049h"  // alternate screen, saving the cursor
+    "\x1b[0m"      // SGR: attributes off
+    "\x1b[H"       // CUP: cursor home
+    "\x1b[2J"      // ED: clear the whole screen
+    "\x1b[?7l"     // DECAWM off: no wrap at the right margin
+    "\x1b[?25l";   // DECTCEM: cursor hidden
+constexpr char EnterMouse[] =
+    "\x1b[?1000h"  // report button presses and releases
+    "\x1b[?1002h"  // report motion with a button held
+    "\x1b[?1003h"  // report all motion
+    "\x1b[?1006h";  // SGR encoding of mouse reports
+// Putting it back: mouse reports stop first (even if they were never on),
+// then the modes and the input queue, then the screen.
+constexpr char LeaveMouse[] =
+    "\x1b[?1003l"  // all-motion reporting off
+    "\x1b[?1002l"  // button-motion reporting off
+    "\x1b[?1000l"  // button reporting off
+    "\x1b[?1006l";  // SGR mouse encoding off
+constexpr char LeaveScreen[] =
+    "\x1b[0m"      // SGR: attributes off
+    "\x1b[?7h"     // DECAWM on: wrap at the right margin
+    "\x1b[?25h"    // DECTCEM: cursor shown
+    "\x1b[?1049l";  // main screen back, cursor restored
+
+bool on_terminal = false;     // standard output is the terminal
+bool mouse_wanted = false;    // TERM reports a mouse
+int tty_fd = 1;               // descriptor whose modes are changed
+termios saved_modes;          // the modes found at start
+termios raw_modes;            // the modes while the text screen shows
+bool modes_known = false;
+volatile sig_atomic_t taken = 0;           // the terminal is in our modes now
+volatile sig_atomic_t suspended = 0;       // given back for another program
+volatile sig_atomic_t redraw_pending = 0;  // size changed or came back from a stop
+int wake_pipe[2] = {-1, -1};               // signal handlers wake ReadInput
+
+constexpr int FatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                SIGBUS,  SIGFPE,  SIGABRT, SIGILL};
+
+// write() of all bytes, safe in a signal handler.
+bool WriteAll(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd pfd{fd, POLLOUT, 0};
+            poll(&pfd, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Our modes on the terminal; only async-signal-safe calls.
+void TakeTerminal() {
+    if (taken) return;
+    if (modes_known) tcsetattr(tty_fd, TCSANOW, &raw_modes);
+    WriteAll(1, EnterScreen, sizeof EnterScreen - 1);
+    if (mouse_wanted) WriteAll(1, EnterMouse, sizeof EnterMouse - 1);
+    taken = 1;
+}
+
+// The terminal as it was found; only async-signal-safe calls.
+void GiveBackTerminal() {
+    if (!taken) return;
+    taken = 0;
+    WriteAll(1, LeaveMouse, sizeof LeaveMouse - 1);
+    // Unread input goes: mouse reports and keys meant for the reader.
+    if (modes_known) tcsetattr(tty_fd, TCSAFLUSH, &saved_modes);
+    WriteAll(1, LeaveScreen, sizeof LeaveScreen - 1);
+}
+
+void Wake() {
+    if (wake_pipe[1] < 0) return;
+    const int saved_errno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+void OnFatalSignal(int signal_number) {
+    GiveBackTerminal();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);  // delivered with the default action once we return
+}
+
+// Ctrl-Z: give the terminal back, stop, and take it again when continued.
+void OnStop(int) {
+    const int saved_errno = errno;
+    const bool had_it = taken != 0;
+    GiveBackTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop_set;
+    sigemptyset(&stop_set);
+    sigaddset(&stop_set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    struct sigaction again {};
+    again.sa_handler = OnStop;
+    sigemptyset(&again.sa_mask);
+    sigaction(SIGTSTP, &again, nullptr);
+    if (had_it && !suspended) TakeTerminal();
+    redraw_pending = 1;
+    Wake();
+    errno = saved_errno;
+}
+
+// Continued after a stop we did not see coming (SIGSTOP): whatever the shell
+// did to the terminal meanwhile, our modes and screen are set again.
+void OnContinue(int) {
+    const int saved_errno = errno;
+    if (taken) {
+        taken = 0;
+        TakeTerminal();
+    }
+    errno = saved_errno;
+    redraw_pending = 1;
+    Wake();
+}
+
+void OnResize(int) {
+    redraw_pending = 1;
+    Wake();
+}
+
+// A handler that does nothing: a write to a closed pipe fails with EPIPE
+// instead of ending the program, and programs we start get the default back.
+void OnBrokenPipe(int) {}
+
+void Catch(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+void ReadTerminalSize() {
+    winsize size{};
+    int rows = 25, columns = 80;
+    if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
+    }
+    SetPresenterTerminalSize(rows, columns);
+}
+
+void DrainWake() {
+    char drain[64];
+    while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
+    }
+}
+
+// After a resize or a stop: new size, everything drawn again, the reader told.
+void ServeRedraw() {
+    if (!redraw_pending) return;
+    redraw_pending = 0;
+    if (!on_terminal) return;
+    ReadTerminalSize();
+    InvalidatePresenter();
+    NoteResize();
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Terminals that speak xterm's mouse protocol.
+bool TermReportsMouse(const char* term) {
+    if (term == nullptr || *term == '\0') return false;
+    static const char* const prefixes[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty",
+                                           "foot", "vte", "gnome", "konsole", "st"};
+    for (const char* prefix : prefixes)
+        if (StartsWith(term, prefix)) return true;
+    return false;
+}
+
+int DetectMonitorKind() {
+    const char* no_color = std::getenv("NO_COLOR");
+    if (no_color != nullptr && *no_color != '\0') return 1;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return 1;
+    // Terminals without colours: the DEC video terminals, and "-mono" or
+    // "-m" variants of the others.
+    if (StartsWith(term, "vt") && term[2] >= '0' && term[2] <= '9') return 1;
+    if (std::strstr(term, "-mono") != nullptr) return 1;
+    const size_t length = std::strlen(term);
+    if (length > 2 && std::strcmp(term + length - 2, "-m") == 0) return 1;
+    return 7;
+}
+
+void Present() {
+    ServeRedraw();
+    if (!on_terminal || suspended) return;
+    static std::string frame;
+    frame.clear();
+    PresentTo(frame);
+    if (!frame.empty()) WriteAll(1, frame.data(), frame.size());
+}
+
+int ReadInput(char* buffer, int size, int timeout_ms) {
+    ServeRedraw();
+    pollfd fds[2] = {{0, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms < 0 ? -1 : timeout_ms);
+    if (ready < 0) {
+        if (errno != EINTR) return -1;
+        ServeRedraw();
+        return 0;
+    }
+    if (ready == 0) return 0;
+    if (fds[1].revents != 0) {
+        DrainWake();
+        ServeRedraw();
+        if (fds[0].revents == 0) return 0;
+    }
+    const ssize_t n = read(0, buffer, static_cast<size_t>(size));
+    if (n > 0) return static_cast<int>(n);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    return -1;  // end of input, or the terminal is gone
+}
+
+int64_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool OutputIsScreen() { return on_terminal; }
+
+bool WriteStandardOutput(const std::string& bytes) { return WriteAll(1, bytes.data(), bytes.size()); }
+
+void SuspendScreen() {
+    if (!on_terminal || suspended) return;
+    suspended = 1;
+    GiveBackTerminal();
+}
+
+void ResumeScreen() {
+    if (!on_terminal || !suspended) return;
+    suspended = 0;
+    TakeTerminal();
+    ReadTerminalSize();
+    InvalidatePresenter();
+}
+
+const ConsoleBackend terminal = {
+    .Present = Present,
+    .ReadInput = ReadInput,
+    .NowMs = NowMs,
+    .PrinterReady = SpoolerReady,
+    .PrinterWrite = SpoolerWrite,
+    .PrinterEndJob = SpoolerEndJob,
+    .DetectMonitorKind = DetectMonitorKind,
+    .OutputIsScreen = OutputIsScreen,
+    .WriteStandardOutput = WriteStandardOutput,
+    .SuspendScreen = SuspendScreen,
+    .ResumeScreen = ResumeScreen,
+    .Restore = RestoreTerminal,
+};
+}  // namespace
+
+void RestoreTerminal() {
+    suspended = 0;
+    GiveBackTerminal();
+}
+
+void InstallTerminalBackend() {
+    InstallBackend(terminal);
+    Catch(SIGPIPE, OnBrokenPipe);
+    on_terminal = isatty(1) != 0;
+    if (!on_terminal) return;
+
+    tty_fd = isatty(0) ? 0 : 1;
+    if (tcgetattr(tty_fd, &saved_modes) == 0) {
+        modes_known = true;
+        // Raw input, except that Ctrl-C, Ctrl-\ and Ctrl-Z still send their
+        // signals (the handlers below put the terminal back first).
+        raw_modes = saved_modes;
+        raw_modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR |
+                                                     IGNCR | ICRNL | IXON);
+        raw_modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw_modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+        raw_modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+        raw_modes.c_cflag |= CS8;
+        raw_modes.c_cc[VMIN] = 1;
+        raw_modes.c_cc[VTIME] = 0;
+    }
+    if (pipe(wake_pipe) == 0) {
+        for (int fd : wake_pipe) {
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+    } else {
+        wake_pipe[0] = wake_pipe[1] = -1;
+    }
+
+    mouse_wanted = TermReportsMouse(std::getenv("TERM"));
+    SetMouseAvailable(mouse_wanted);
+    SetPresenterMonochrome(DetectMonitorKind() == 1);
+    ReadTerminalSize();
+
+    for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
+    Catch(SIGTSTP, OnStop);
+    Catch(SIGCONT, OnContinue);
+    Catch(SIGWINCH, OnResize);
+    std::atexit(RestoreTerminal);
+
+    TakeTerminal();
+    InvalidatePresenter();
+}

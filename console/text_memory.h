@@ -24,5 +24,18 @@ struct CursorShape {
 CursorShape& Cursor();
 bool CursorVisible();
 
+// The attribute ClearScreen blanks the screen in; starts at 7.
+uint8_t& ScreenColourByte();
+// MonitorKind once detected (0 before the first GetMonitorKind).
+int& DetectedMonitorKind();
+
+// Video state that SetTextMode leaves behind; mode -1 until a mode is set
+// (GetVideoState then reports the mode of the detected display).
+struct VideoGeometry {
+    int mode = -1;
+    int rows = ScreenRows, columns = ScreenColumns;
+};
+VideoGeometry& Video();
+
 // Resets memory, cursor, screen colour and detected monitor kind, for tests.
 void ResetTextMemory();

@@ -1,1 +1,127 @@
-// placeholder
+// Building a document executable. The document is written to a temporary
+// file beside the target and renamed over it only when every byte is in
+// place: a failure shows its message and leaves an existing target as it was.
+#include "build_document.h"
+
+#include "converter_screen.h"
+#include "converter_state.h"
+#include "directories.h"
+#include "document_file.h"
+#include "dos_names.h"
+#include "document_layout.h"
+#include "file_error.h"
+#include "file_reading.h"
+#include "files.h"
+#include "line_count.h"
+#include "stub_layout.h"
+#include "text.h"
+
+BuildServices DocumentServices = {DiskFree, WriteAllBytes};
+
+namespace {
+const char* const StubNamePlaceholder = "    KIVO.EXE";
+const char* const StubPagePlaceholder = "2222";
+// Characters of the name field the converter writes; the rest stay ".EXE".
+constexpr size_t NameFieldWritten = 8;
+
+// The ways a build can fail, each with the message that tells the user.
+enum class Failure { None, Stub, Source, Target };
+
+void ShowFailure(Failure failure) {
+    switch (failure) {
+        case Failure::Stub: ShowMessage("Cannot read the reader stub in the converter's own file."); break;
+        case Failure::Source: ShowMessage("Cannot read the source file."); break;
+        case Failure::Target: ShowMessage("Cannot write the target file in full."); break;
+        case Failure::None: break;
+    }
+}
+
+// The text of the source, block by block after the stub; false (with the
+// reason) when a block cannot be read or written.
+Failure CopyText(int source, int target, int64_t size) {
+    std::string block;
+    for (int64_t position = 0; position < size; position += CopyBlock) {
+        const int64_t left = size - position;
+        block.assign(static_cast<size_t>(left > CopyBlock ? CopyBlock : left), '\0');
+        SeekFile(source, position);
+        ReadBytes(source, block);
+        if (FileError != 0) return Failure::Source;
+        if (!DocumentServices.WriteTarget(target, block.data(), block.size())) return Failure::Target;
+    }
+    return Failure::None;
+}
+
+// Stub, fields and text into a temporary file, renamed over the target.
+Failure WriteDocument(int64_t size) {
+    std::string stub;
+    if (!ReadOwnFileEnd(StubSize, stub) || !StubLooksSealed(stub)) return Failure::Stub;
+    std::string work_buffer(static_cast<size_t>(CopyBlock), '\0');
+    const int64_t lines = LineCount(SourceName, work_buffer);
+    if (lines < 0) return Failure::Source;
+    FillStubFields(stub, TargetName, lines);
+
+    int source = -1;
+    OpenFile(SourceName, source);
+    if (source == -1) return Failure::Source;
+    std::string target_path;
+    const int target =
+        HostPath(TargetName, target_path) != 0 ? -1 : CreateTemporaryBeside(target_path);
+    Failure failure = target == -1 ? Failure::Target : Failure::None;
+    if (failure == Failure::None && !DocumentServices.WriteTarget(target, stub.data(), stub.size()))
+        failure = Failure::Target;
+    if (failure == Failure::None) failure = CopyText(source, target, size);
+    CloseFile(source);
+    if (failure == Failure::None && !CommitTemporary(target_path)) failure = Failure::Target;
+    if (failure != Failure::None) AbandonTemporary();
+    return failure;
+}
+}  // namespace
+
+void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes}; }
+
+std::string NameFieldText(const std::string& target_name) {
+    const size_t backslash = target_name.rfind('\\');
+    const std::string base =
+        backslash == std::string::npos ? target_name : target_name.substr(backslash + 1);
+    const int blanks = NameFieldLength - static_cast<int>(base.size());
+    return Blanks(blanks > 0 ? blanks : 0) + base;
+}
+
+std::string TargetPlace(const std::string& target_name) {
+    const size_t backslash = target_name.rfind('\\');
+    if (backslash != std::string::npos) return target_name.substr(0, backslash + 1);
+    if (target_name.size() >= 2 && target_name[1] == ':') return target_name.substr(0, 2);
+    return "";
+}
+
+bool StubLooksSealed(const std::string& stub) {
+    if (static_cast<int64_t>(stub.size()) != StubSize) return false;
+    if (stub.compare(0, 4, "\x7f" "ELF") != 0) return false;  // a program file
+    return stub.compare(NameFieldOffset, NameFieldLength, StubNamePlaceholder) == 0 &&
+           stub.compare(PageCountFieldOffset, PageCountFieldLength, StubPagePlaceholder) == 0;
+}
+
+void FillStubFields(std::string& stub, const std::string& target_name, int64_t lines) {
+    stub.replace(NameFieldOffset, NameFieldWritten, NameFieldText(target_name), 0, NameFieldWritten);
+    stub.replace(PageCountFieldOffset, PageCountFieldLength, PageCountFieldText(PageCount(lines)));
+}
+
+void BuildDocument() {
+    const int64_t size = FileSize(SourceName);
+    const int64_t free_bytes = DocumentServices.FreeSpace(TargetPlace(TargetName));
+    if (size + SpaceMargin > free_bytes) {
+        ShowMessage("Not enough space on the requested drive to create new file.");
+        return;
+    }
+    ShowMessage("Copying...");
+    if (size < 0) {
+        ShowFailure(Failure::Source);
+        return;
+    }
+    const Failure failure = WriteDocument(size);
+    if (failure != Failure::None) {
+        ShowFailure(failure);
+        return;
+    }
+    ShowMessage("File copied.");
+}

@@ -1,1 +1,26 @@
-// placeholder
+// The converter's prompted input: the prompt, one line of buffered input,
+// and the rules by which the typed line becomes the answer.
+#include "prompted_input.h"
+
+#include "standard_output.h"
+
+std::string InputAnswer(const std::string& line) {
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) return "";
+    if (line[start] == '"') {
+        const size_t close = line.find('"', start + 1);
+        const size_t end = close == std::string::npos ? line.size() : close;
+        return line.substr(start + 1, end - start - 1);
+    }
+    const size_t comma = line.find(',', start);
+    const size_t end = comma == std::string::npos ? line.size() : comma;
+    return line.substr(start, end - start);
+}
+
+std::string PromptedInput(const std::string& prompt, bool question_mark) {
+    WriteText(prompt);
+    if (question_mark) WriteText("?");
+    const std::string line = ReadInputLine();
+    WriteLine("");
+    return InputAnswer(line);
+}

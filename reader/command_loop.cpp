@@ -1,1 +1,203 @@
-// placeholder
+// The reader's command loop: every pass draws the screen, polls mouse and
+// keyboard until a click or a key yields a command, and carries it out by the
+// command table. Escape (and in TopicMode most keys) ends the reader.
+#include "command_loop.h"
+
+#include <cstdint>
+#include <string>
+
+#include "backend.h"
+#include "delay.h"
+#include "drawing.h"
+#include "file_reading.h"
+#include "go_to_page.h"
+#include "help_screen.h"
+#include "input.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "page_display.h"
+#include "page_index.h"
+#include "print_marked.h"
+#include "reader_state.h"
+#include "text_memory.h"
+
+bool ReaderEnded = false;
+
+namespace {
+
+constexpr int KeyF2 = -60;
+constexpr int KeyF3 = -61;
+constexpr int KeyF4 = -62;
+constexpr int LastFirstColumn = RowLength - ScreenColumns;  // 176: position 256 never shows
+
+// A label of the command bar: the cell columns (from 0) it covers on row 1.
+struct MouseRange {
+    uint8_t first, last;
+    int16_t key;
+};
+
+const MouseRange mouse_ranges[] = {
+    {10, 13, -73},  // PGUP
+    {16, 19, -81},  // PGDN
+    {22, 25, -71},  // HOME
+    {28, 30, -79},  // END
+    {33, 39, -59},  // F1=HELP
+    {42, 45, -75},  // Left
+    {48, 52, -77},  // Right
+    {70, 79, 27},   // ESC TO END
+};
+
+// What a command does. The table below holds these numbers rather than
+// procedure addresses, which would each need a relocation in the stub.
+enum Action : uint8_t {
+    Nothing, Quit, Escape, Help, CursorUp, CursorDown, ShiftLeft, ShiftRight, Print,
+    MarkStart, MarkEnd, GoTo, FirstPage, PreviousPage, FurthestPage, NextPage,
+};
+
+// The command table: what a key does in normal reading and in TopicMode.
+struct Command {
+    int16_t key;
+    Action normal, topic;
+};
+
+const Command commands[] = {
+    {27, Escape, Escape},
+    {-59, Help, Nothing},                // F1
+    {-72, CursorUp, CursorUp},           // Up
+    {-80, CursorDown, CursorDown},       // Down
+    {-75, ShiftLeft, ShiftLeft},         // Left
+    {-77, ShiftRight, ShiftRight},       // Right
+    {-60, Print, Nothing},               // F2
+    {-61, MarkStart, MarkStart},         // F3
+    {-62, MarkEnd, MarkEnd},             // F4
+    {-63, GoTo, GoTo},                   // F5
+    {-71, FirstPage, FirstPage},         // Home
+    {-73, PreviousPage, PreviousPage},   // PgUp
+    {-79, FurthestPage, FurthestPage},   // End
+    {-81, NextPage, Nothing},            // PgDn
+};
+
+void Perform(Action action) {
+    switch (action) {
+    case Nothing: break;
+    case Quit: QuitReader(); break;
+    case Escape:
+        MouseHide();
+        ClearScreen();
+        QuitReader();
+        break;
+    case Help: ShowHelp(); break;
+    case CursorUp:
+        if (CursorRow > 2) --CursorRow;
+        break;
+    case CursorDown:
+        if (CursorRow < ScreenRows) ++CursorRow;
+        break;
+    case ShiftLeft:
+        if (FirstColumn > 1) --FirstColumn;
+        break;
+    case ShiftRight:
+        if (FirstColumn < LastFirstColumn) ++FirstColumn;
+        break;
+    case Print:
+        if (StartPage > 0) PrintMarked();
+        break;
+    case MarkStart:
+        StartPage = CurrentPage;
+        StartRow = CursorRow;
+        break;
+    case MarkEnd:
+        EndPage = CurrentPage;
+        EndRow = CursorRow;
+        break;
+    case GoTo: GoToPage(); break;
+    case FirstPage:
+        CurrentPage = 1;
+        ShowKnownPage(1);
+        break;
+    case PreviousPage:
+        if (CurrentPage > 1) --CurrentPage;
+        ShowKnownPage(CurrentPage);
+        break;
+    case FurthestPage:
+        CurrentPage = LastPage;
+        ShowKnownPage(LastPage);
+        break;
+    case NextPage: AdvancePage(); break;
+    }
+}
+
+// One polling pass: the command it yields, or 0 when nothing happened.
+int PollOnce(bool& resized) {
+    int x = 0, y = 0, buttons = 0;
+    MouseState(x, y, buttons);
+    Delay(100, DelayCalibration);
+    const int cell_column = x / 8, cell_row = y / 8;
+    std::string key_text = InKey();
+    resized = TakeResize();
+
+    if (buttons == 1 && cell_row == 0) {
+        for (const MouseRange& range : mouse_ranges)
+            if (cell_column >= range.first && cell_column <= range.last) return range.key;
+    } else if (buttons == 1) {
+        if (TopicMode) {
+            QuitReader();
+            return 0;
+        }
+        CursorRow = cell_row + 1;
+        CursorCol = cell_column + 1;
+        // Clicks on the text set StartMark and EndMark in turn.
+        if (ClickToggle == 0) {
+            ClickToggle = 1;
+            return KeyF3;
+        }
+        ClickToggle = 0;
+        return KeyF4;
+    } else if (buttons == 2) {
+        return KeyF2;
+    }
+    return key_text.empty() ? 0 : KeyTextCode(key_text);
+}
+
+}  // namespace
+
+int WaitForCommand() {
+    for (;;) {
+        bool resized = false;
+        int key = PollOnce(resized);
+        // A resized terminal ends the wait so that the screen is drawn again.
+        if (key != 0 || resized || ReaderEnded) return key;
+    }
+}
+
+bool CarryOutCommand(int key) {
+    if (ReaderEnded) return false;
+    if (key == 0) return true;  // nothing chosen: the screen is drawn again
+    Action action = TopicMode ? Quit : Nothing;
+    for (const Command& command : commands)
+        if (command.key == key) action = TopicMode ? command.topic : command.normal;
+    Perform(action);
+    return !ReaderEnded;
+}
+
+int RunCommandLoop() {
+    while (!ReaderEnded) {
+        DrawScreen();
+        int key = WaitForCommand();
+        CarryOutCommand(key);
+    }
+    return 0;
+}
+
+void QuitReader() {
+    CloseFile(DocumentHandle);
+    SetCursorState(SavedCursor);
+    SetScreenColour(SavedScreenColour);
+    SetTextMode(SavedColumns, SavedRows);
+    MouseTextCursor(0, 15);
+    MouseShow();
+    ReaderEnded = true;
+    // The last frame, then the terminal exactly as it was before the reader.
+    Backend().Present();
+    Backend().Restore();
+}

@@ -1,1 +1,47 @@
-// placeholder
+// The go-to-page prompt of F5: a box asking for a page number, then the page,
+// reading forward through the text when it has not been reached yet.
+#include "go_to_page.h"
+
+#include <string>
+
+#include "drawing.h"
+#include "edit_field.h"
+#include "mouse.h"
+#include "page_index.h"
+#include "reader_state.h"
+#include "text.h"
+
+void GoToPage() {
+    ClearRect(10, 25, 12, 55, BarColour);
+    DrawBox(10, 25, 12, 55, 2, BarColour);
+    SetCursor(11, 28);
+    PrintAt("Go to what page ? ", BarColour);
+    SetCursor(11, 46);
+    std::string field = "    ";
+    EditField(field, BarColour);
+    // Clicks made while the field was edited are not seen later; a button
+    // still held is.
+    int x = 0, y = 0, buttons = 0;
+    MouseState(x, y, buttons);
+
+    // Anything that is not a page of the document stays on the current page.
+    int32_t page = TextNumber(field);
+    if (page <= 0 || page > TextNumber(PageCountText)) page = CurrentPage;
+    if (TopicMode) return;
+
+    if (page <= LastPage) {
+        CurrentPage = static_cast<int>(page);
+        ShowKnownPage(CurrentPage);
+    } else {
+        // Forward page by page from the furthest page reached; the text may
+        // end before the page asked for.
+        CurrentPage = LastPage;
+        ShowKnownPage(LastPage);
+        while (CurrentPage != page) {
+            int before = CurrentPage;
+            AdvancePage();
+            if (CurrentPage == before) break;
+        }
+    }
+    if (CurrentPage > LastPage) LastPage = CurrentPage;
+}

@@ -1,1 +1,65 @@
-// placeholder
+// The page index: the start of every page reached so far, the page on
+// screen, and the reading of one page of 24 rows through the line buffer.
+#include "page_index.h"
+
+#include "file_reading.h"
+#include "reader_state.h"
+
+std::vector<int64_t> PageStarts;
+int LastPage = 1;
+int CurrentPage = 1;
+std::string PageLines[PageRows];
+std::string LineBuffer;
+
+// 1 stands for a start not yet known; it is never used for positioning.
+int64_t PageStart(int page) {
+    if (page < 1 || page > static_cast<int>(PageStarts.size())) return 1;
+    return PageStarts[static_cast<size_t>(page - 1)];
+}
+
+void ResetPageIndex(int64_t first_page) {
+    PageStarts.assign(1, first_page);
+    LastPage = 1;
+    CurrentPage = 1;
+    LineBuffer.assign(LineBufferLength, ' ');
+    for (std::string& row : PageLines) row.assign(RowLength, ' ');
+}
+
+void ReadPage() {
+    // A negative offset cannot be reached: the screen holds blank rows
+    // instead of whatever the position happened to be.
+    const bool unreachable = TopicMode && StartOffset < 0;
+    if (TopicMode && !unreachable) SeekFile(DocumentHandle, StartOffset);
+    for (std::string& row : PageLines) {
+        if (unreachable || AtEndOfFile(DocumentHandle) != 0) {
+            row.assign(RowLength, ' ');
+            continue;
+        }
+        row = ReadLine(DocumentHandle, LineBuffer);
+        row.resize(RowLength, ' ');
+    }
+}
+
+void ShowKnownPage(int page) {
+    if (page < 1) page = 1;
+    if (page > LastPage) page = LastPage;
+    CurrentPage = page;
+    SeekFile(DocumentHandle, PageStart(page));
+    ReadPage();
+}
+
+void AdvancePage() {
+    if (AtEndOfFile(DocumentHandle) != 0) return;
+    const int next = CurrentPage + 1;
+    if (next <= LastPage) {
+        // Known pages keep their recorded start.
+        ShowKnownPage(next);
+        return;
+    }
+    const int64_t start = FilePos(DocumentHandle);
+    if (start < 0) return;
+    PageStarts.push_back(start);
+    LastPage = next;
+    CurrentPage = next;
+    ReadPage();
+}

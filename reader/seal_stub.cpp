@@ -3,16 +3,45 @@
 // larger than TextOrigin, pads it to exactly TextOrigin bytes and writes the
 // layout constants for the converter.
 //   seal_stub <program> <text-origin> <stub-out> <layout-header-out>
+#include <elf.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <string>
 
 namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "seal_stub: %s\n", message.c_str());
     return 1;
+}
+
+// Drops what only tools read, never the loader: the section headers and the
+// section name table at the end of the file. The program ends where the last
+// loaded segment ends.
+bool DropSectionHeaders(std::string& image) {
+    Elf64_Ehdr header;
+    if (image.size() < sizeof header) return false;
+    std::memcpy(&header, image.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+        return false;
+    size_t end = header.e_phoff + size_t{header.e_phnum} * header.e_phentsize;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, image.data() + header.e_phoff + size_t(i) * header.e_phentsize,
+                    sizeof segment);
+        end = std::max<size_t>(end, segment.p_offset + segment.p_filesz);
+    }
+    if (end > image.size()) return false;
+    header.e_shoff = 0;
+    header.e_shnum = 0;
+    header.e_shstrndx = SHN_UNDEF;
+    std::memcpy(image.data(), &header, sizeof header);
+    image.resize(end);
+    return true;
 }
 }  // namespace
 
@@ -22,6 +51,7 @@ int main(int argc, char** argv) {
     if (!in) return Fail(std::string("cannot read ") + argv[1]);
     std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const long text_origin = std::strtol(argv[2], nullptr, 10);
+    if (!DropSectionHeaders(image)) return Fail("the reader program is not a 64-bit ELF file");
 
     const std::string name_placeholder = "    KIVO.EXE";
     const std::string fields = name_placeholder + std::string(4, '\0') + "2222";

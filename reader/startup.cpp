@@ -1,1 +1,65 @@
-// placeholder
+// Reader start-up: saves what the exit puts back, chooses the colour set,
+// takes the byte offset from the command line, opens the document's own
+// file, draws the command bar and reads the first page.
+#include "startup.h"
+
+#include "delay.h"
+#include "document_layout.h"
+#include "drawing.h"
+#include "file_reading.h"
+#include "mouse.h"
+#include "page_display.h"
+#include "page_index.h"
+#include "reader_state.h"
+#include "text.h"
+
+namespace {
+// The command tail as a number: blanks and tabs in front are dropped, the
+// rest read as a signed decimal (or &H hexadecimal) number; 0 without digits.
+int64_t OffsetFromCommandTail(const std::string& command_tail) {
+    size_t start = 0;
+    while (start < command_tail.size() && (command_tail[start] == ' ' || command_tail[start] == '\t'))
+        ++start;
+    return TextNumber(command_tail.substr(start));
+}
+}  // namespace
+
+void StartReader(const std::string& own_file, const std::string& command_tail) {
+    PageStarts.clear();  // no page start known yet
+    DelayCalibration = CalibrateDelay();
+    int mouse_present = 0;
+    MouseReset(mouse_present);
+
+    int mode = 0, page = 0, page_bytes = 0, rows = 0, columns = 0;
+    GetVideoState(mode, page, page_bytes, rows, columns);
+    SavedColumns = columns;
+    SavedRows = rows;
+    SavedCursor = GetCursorState();
+    SavedScreenColour = GetScreenColour();
+    ChooseColourSet(GetMonitorKind());
+
+    DocumentName = Trim(NameField());
+    PageCountText = PageCountField();
+    StartOffset = OffsetFromCommandTail(command_tail);
+    TopicMode = StartOffset != 0;
+    StartPage = StartRow = EndPage = EndRow = 0;
+    ClickToggle = 0;
+
+    SetTextMode(80, 25);
+    // The running document's own file wherever it lies and whatever it is
+    // called; by the name in its field in the current directory only when
+    // the platform cannot name the running program.
+    OpenFile(own_file.empty() ? DocumentName : own_file, DocumentHandle);
+    SeekFile(DocumentHandle, TextOrigin);
+    DrawCommandBar();
+
+    ResetPageIndex(TextOrigin);
+    ReadPage();
+    CursorRow = 2;
+    CursorCol = 1;
+    FirstColumn = 1;
+
+    MouseShow();
+    MouseTextCursor(MouseFgColour, MouseBgColour);
+    MouseSetPos(72, 0);
+}

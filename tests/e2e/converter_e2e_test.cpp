@@ -1,1 +1,189 @@
-// placeholder
+// kivo in a real pseudo-terminal: where its lines land, the questions, the
+// manual shown by "/h" with the converter's screen coming back, the document
+// it makes running, a failure that leaves the old target alone, and a run
+// with standard input and output redirected.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+
+// Lines "Line 1 of the text" ... each ended by CR LF.
+std::string TextOfLines(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + " of the text\r\n";
+    return text;
+}
+
+PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words,
+                const std::string& program = BinaryPath("kivo")) {
+    PtyOptions options;
+    options.argv = {program};
+    options.argv.insert(options.argv.end(), words.begin(), words.end());
+    options.cwd = cwd;
+    return options;
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The frame and title the converter draws first.
+void ExpectFrameAndTitle(const PtyScreen& screen) {
+    EXPECT_EQ(screen.Text(1, 1, 1), "\u2554");  // double top left corner
+    EXPECT_EQ(screen.Text(1, 37, 4), "KIVO");
+    EXPECT_EQ(screen.Text(2, 26, 22), "THE ADD-ON TEXT READER");
+    EXPECT_EQ(screen.Text(25, 80, 1), "\u255d");  // double bottom right corner
+}
+
+TEST(ConverterE2e, PlainRunShowsItsLinesAndMakesADocumentThatRuns) {
+    TempDir dir;
+    const std::string text = TextOfLines(622);
+    dir.Write("manual.txt", text);
+    {
+        PtyScreen kivo(Kivo(dir.path(), {"manual.txt"}));
+        ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
+        ExpectFrameAndTitle(kivo);
+        EXPECT_EQ(kivo.Text(5, 3, 10), "Copying...");
+        EXPECT_EQ(kivo.Text(6, 3, 12), "File copied.");
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+    }
+    const std::string document = dir.path() + "/MANUAL.EXE";
+    ASSERT_TRUE(Exists(document));
+    EXPECT_EQ(std::filesystem::file_size(document),
+              std::filesystem::file_size(BinaryPath("kivo-stub")) + text.size());
+    PtyOptions reader;
+    reader.argv = {document};
+    reader.cwd = dir.path();
+    PtyScreen shown(reader);
+    EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/  26")) << shown.RowText(1);
+    EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the text"));
+    shown.Send("\x1b");  // Escape ends the reader
+    EXPECT_EQ(shown.WaitExit(), 0);
+}
+
+TEST(ConverterE2e, EmptyCommandLineAsksForTheSource) {
+    TempDir dir;
+    PtyScreen kivo(Kivo(dir.path(), {}));
+    ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?")) << kivo.Output();
+    EXPECT_EQ(kivo.CursorRow(), 5);
+    EXPECT_EQ(kivo.CursorColumn(), 33);
+    kivo.Send("\r");
+    EXPECT_TRUE(kivo.WaitForText(8, 3, "File name not valid."));
+    EXPECT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
+    kivo.Send(" ");
+    EXPECT_EQ(kivo.WaitExit(), 0);
+}
+
+// "/h" shows the manual at its chapter on converting, whether the manual is
+// in the current directory or beside the converter.
+TEST(ConverterE2e, HelpShowsTheManualAtItsChapterAndTheScreenComesBack) {
+    ASSERT_TRUE(Exists(BinaryPath("KIVO-DOC.EXE"))) << "the build makes KIVO-DOC.EXE";
+    for (const bool copy_here : {true, false}) {
+        TempDir dir;
+        if (copy_here) {
+            std::filesystem::copy_file(BinaryPath("KIVO-DOC.EXE"), dir.path() + "/KIVO-DOC.EXE");
+        }
+        PtyScreen kivo(Kivo(dir.path(), {"/h"}));
+        ASSERT_TRUE(kivo.WaitForText(2, 1, "Chapter 2. Converting text files"))
+            << "manual copied here: " << copy_here << "\n" << kivo.RowText(1) << "\n" << kivo.RowText(2);
+        EXPECT_EQ(kivo.Text(1, 60, 21), "Press any key to exit");
+        kivo.Send("x");
+        ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
+        ExpectFrameAndTitle(kivo);
+        EXPECT_EQ(kivo.Text(4, 2, 78), std::string(78, ' '));
+        kivo.Send("\r");
+        ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+    }
+}
+
+TEST(ConverterE2e, OverwriteAnsweredYReplacesAndYesKeepsTheTarget) {
+    struct Case {
+        std::string answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"y", true}, Case{"YES", false}}) {
+        TempDir dir;
+        dir.Write("A.TXT", TextOfLines(3));
+        dir.Write("A.EXE", "old target");
+        PtyScreen kivo(Kivo(dir.path(), {"a.txt"}));
+        ASSERT_TRUE(kivo.WaitForText(5, 3, "Target file already exists. OverWrite ?"));
+        kivo.Send(c.answer + "\r");
+        const int closing_row = c.replaced ? 8 : 7;
+        ASSERT_TRUE(kivo.WaitForText(closing_row, 3, "Press any key.")) << c.answer;
+        if (c.replaced) {
+            EXPECT_EQ(kivo.Text(7, 3, 12), "File copied.");
+        }
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+        EXPECT_EQ(dir.Read("A.EXE") != "old target", c.replaced) << c.answer;
+    }
+}
+
+// A converter whose stub was cut off (here: its last bytes lost) says so
+// and leaves the old target byte for byte, with no file beside it.
+TEST(ConverterE2e, BrokenConverterReportsTheFailureAndKeepsTheTarget) {
+    TempDir dir;
+    std::ifstream in(BinaryPath("kivo"), std::ios::binary);
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    program.resize(program.size() - 100);
+    const std::string broken = dir.Write("kivo-broken", program);
+    ASSERT_EQ(chmod(broken.c_str(), 0755), 0);
+    dir.Write("A.TXT", TextOfLines(3));
+    const std::string old_target = std::string("old \x00\xff target", 14);
+    dir.Write("A.EXE", old_target);
+
+    PtyScreen kivo(Kivo(dir.path(), {"a.txt"}, broken));
+    ASSERT_TRUE(kivo.WaitForText(5, 3, "Target file already exists. OverWrite ?"));
+    kivo.Send("y\r");
+    ASSERT_TRUE(kivo.WaitForText(7, 3, "Cannot read the reader stub in the converter's own file."))
+        << kivo.RowText(7);
+    EXPECT_EQ(kivo.Text(6, 3, 10), "Copying...");
+    ASSERT_TRUE(kivo.WaitForText(8, 3, "Press any key."));
+    kivo.Send("x");
+    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(dir.Read("A.EXE"), old_target);
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3u);  // kivo-broken, A.TXT, A.EXE
+}
+
+TEST(ConverterE2e, RedirectedRunTakesItsAnswersFromStandardInput) {
+    TempDir dir;
+    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("A.EXE", "old target");
+    PtyOptions options = Kivo(dir.path(), {"a.txt"});
+    options.stdin_file = dir.Write("answers", "y\n");
+    options.stdout_file = dir.path() + "/messages";
+    PtyScreen kivo(options);
+    EXPECT_EQ(kivo.WaitExit(), 0);
+    const std::string messages = dir.Read("messages");
+    for (const char* line : {"Target file already exists. OverWrite ?", "Copying...", "File copied.",
+                             "Press any key."})
+        EXPECT_NE(messages.find(line), std::string::npos) << line << " in:\n" << messages;
+    EXPECT_EQ(dir.Read("A.EXE").substr(0, 4), "\x7f" "ELF");
+}
+
+TEST(ConverterE2e, RedirectedRunEndsAtTheEndOfInput) {
+    TempDir dir;
+    PtyOptions options = Kivo(dir.path(), {});
+    options.stdin_file = dir.Write("answers", "");
+    options.stdout_file = dir.path() + "/messages";
+    PtyScreen kivo(options);
+    EXPECT_EQ(kivo.WaitExit(), 0);
+    const std::string messages = dir.Read("messages");
+    EXPECT_NE(messages.find("What file do you want to use ?"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("File name not valid."), std::string::npos) << messages;
+}
+
+}  // namespace

@@ -1,1 +1,133 @@
-// placeholder
+// Printing a marked stretch from a document in a real pseudo-terminal to a
+// private CUPS queue: the lines that reach the queue, and the "not ready"
+// box while the queue is stopped.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "cp437.h"
+#include "cups_fixture.h"
+#include "document_builder.h"
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string F2 = "\x1bOQ";    // SS3 Q: F2
+const std::string F3 = "\x1bOR";    // SS3 R: F3
+const std::string F4 = "\x1bOS";    // SS3 S: F4
+const std::string Down = "\x1b[B";  // CSI B: cursor down
+const std::string Escape = "\x1b";  // a lone ESC
+
+// Line n of the text; the even ones carry blanks that are never printed.
+std::string LineText(int n) { return "Line " + std::to_string(n) + " of the text"; }
+
+std::string Text(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += LineText(n) + (n % 2 == 0 ? "    " : "") + "\r\n";
+    return text;
+}
+
+// What the queue gets for lines first..last.
+std::string Printed(int first, int last) {
+    std::string out;
+    for (int n = first; n <= last; ++n) out += LineText(n) + "\r\n";
+    return out;
+}
+
+char32_t Glyph(const ScreenCell& cell) {
+    const char32_t shown = cell.text.empty() ? U' ' : cell.text[0];
+    return shown == U'\u00a0' ? U' ' : shown;
+}
+
+class PrintingE2e : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!cups_.available()) GTEST_SKIP() << "no CUPS scheduler: " << cups_.why_unavailable();
+        const std::string path = WriteDocument(dir_.path(), "DOC.EXE", "  26", Text(60));
+        PtyOptions options;
+        options.argv = {path};
+        options.cwd = dir_.path();
+        options.env = cups_.Environment();
+        screen_ = std::make_unique<PtyScreen>(options);
+        ASSERT_TRUE(screen_->WaitForText(2, 1, LineText(1)));
+    }
+    // StartMark on screen row 3 (line 2) by a click, EndMark on row 6
+    // (line 5) by the cursor and F4.
+    void MarkLines2To5() {
+        PtyScreen& screen = *screen_;
+        screen.Click(3, 30);
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(3, 1).bg == 5; }));
+        screen.Send(Down + Down + Down + F4);
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(6, 2).bg == 4; }));
+    }
+    void ExpectPageDrawnAgain() {
+        PtyScreen& screen = *screen_;
+        ASSERT_TRUE(screen.WaitForText(11, 1, LineText(10) + " ")) << screen.RowText(11);
+        EXPECT_EQ(screen.Cell(3, 1).bg, 7) << "the markers are cleared";
+        EXPECT_EQ(screen.Cell(6, 2).bg, 7) << "the markers are cleared";
+        EXPECT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26"));
+    }
+
+    CupsFixture cups_;
+    TempDir dir_;
+    std::unique_ptr<PtyScreen> screen_;
+};
+
+TEST_F(PrintingE2e, TheQueueGetsExactlyTheMarkedLines) {
+    PtyScreen& screen = *screen_;
+    MarkLines2To5();
+    screen.Send(F2);
+    EXPECT_EQ(cups_.Printed(), Printed(2, 5));
+    screen.Send("k");  // the key after printing
+    ExpectPageDrawnAgain();
+    // F2 again prints nothing: the markers are gone.
+    screen.Send(F2);
+    screen.Settle();
+    EXPECT_EQ(cups_.Printed(2000), Printed(2, 5));
+    screen.Send(Escape);
+    EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+TEST_F(PrintingE2e, StoppedQueueShowsTheBoxAndTheLinesGoAllTheSame) {
+    PtyScreen& screen = *screen_;
+    MarkLines2To5();
+    cups_.StopQueue();
+    screen.Click(20, 40, 2);  // a right click prints as F2
+    const std::string message = "Printer not ready. Correct and press any key.";
+    ASSERT_TRUE(screen.WaitForText(11, 18, message)) << screen.RowText(11);
+
+    std::string box[3] = {std::string(1, '\xC9'), std::string(1, '\xBA'), std::string(1, '\xC8')};
+    box[0].append(49, '\xCD');
+    box[0] += '\xBB';
+    box[1] += "  " + message + "  ";
+    box[1] += '\xBA';
+    box[2].append(49, '\xCD');
+    box[2] += '\xBC';
+    for (int row = 10; row <= 12; ++row) {
+        for (int column = 15; column <= 65; ++column) {
+            const ScreenCell cell = screen.Cell(row, column);
+            const auto code = static_cast<uint8_t>(box[row - 10][static_cast<size_t>(column - 15)]);
+            char32_t expected = Cp437ToUnicode(code);
+            if (expected == U'\u00a0') expected = U' ';
+            EXPECT_EQ(Glyph(cell), expected) << row << "," << column;
+            EXPECT_EQ(cell.bg, 1) << row << "," << column;
+            EXPECT_EQ(cell.fg, 15) << row << "," << column;
+        }
+        EXPECT_EQ(screen.Cell(row, 14).bg, 7);  // the page around the box stays
+        EXPECT_EQ(screen.Cell(row, 66).bg, 7);
+    }
+
+    screen.Send("a");  // the lines are sent regardless
+    screen.Settle();
+    EXPECT_TRUE(screen.WaitForText(11, 18, message)) << "the box stays until the next key";
+    screen.Send("b");
+    ExpectPageDrawnAgain();
+    cups_.StartQueue();
+    EXPECT_EQ(cups_.Printed(), Printed(2, 5));
+    screen.Send(Escape);
+    EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+}  // namespace

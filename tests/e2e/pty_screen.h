@@ -44,6 +44,10 @@ public:
     // Waits for the child to end; returns its exit status, or -1 on timeout.
     int WaitExit(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
     bool Exited() const;
+    // Changes the window size (the child gets SIGWINCH) and the emulator's.
+    void Resize(int rows, int columns);
+    // Sends a signal to the child's process group.
+    void Signal(int signal_number);
 
     ScreenCell Cell(int row, int column) const;  // 1-based
     std::string RowText(int row) const;          // UTF-8 of the whole row, trailing blanks kept

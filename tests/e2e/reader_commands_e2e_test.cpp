@@ -1,1 +1,301 @@
-// placeholder
+// The reader's commands in a real pseudo-terminal: paging, the sideways
+// shift, clicks on the command bar and on the text, the markers, the help
+// screen, the go-to-page prompt, the topic view and the exit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "cp437.h"
+#include "document_builder.h"
+#include "document_layout.h"
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string PgUp = "\x1b[5~";   // CSI 5 ~: Page up
+const std::string PgDn = "\x1b[6~";   // CSI 6 ~: Page down
+const std::string Home = "\x1b[H";    // CSI H: Home
+const std::string End = "\x1b[F";     // CSI F: End
+const std::string Right = "\x1b[C";   // CSI C: cursor right
+const std::string Left = "\x1b[D";    // CSI D: cursor left
+const std::string F1 = "\x1bOP";      // SS3 P: F1
+const std::string F3 = "\x1bOR";      // SS3 R: F3
+const std::string F5 = "\x1b[15~";    // CSI 15 ~: F5
+const std::string Escape = "\x1b";    // a lone ESC
+
+std::string LineText(int n) { return "Line " + std::to_string(n) + " of the text"; }
+
+std::string NumberedText(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += LineText(n) + "\r\n";
+    return text;
+}
+
+// A row of the full-screen frame: the two edge characters and 78 of fill.
+std::string BoxRow(char left, char fill, char right) {
+    std::string row(1, left);
+    row.append(78, fill);
+    row += right;
+    return row;
+}
+
+std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+// The cell's character; a cell never written and a no-break space are blanks.
+char32_t Glyph(const ScreenCell& cell) {
+    const char32_t shown = cell.text.empty() ? U' ' : cell.text[0];
+    return shown == U'\u00a0' ? U' ' : shown;
+}
+
+// True when the row shows these CP437 characters from column 1 on.
+bool RowShows(const PtyScreen& screen, int row, const std::string& cp437) {
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        char32_t expected = Cp437ToUnicode(static_cast<uint8_t>(cp437[i]));
+        if (expected == U'\u00a0') expected = U' ';
+        if (Glyph(screen.Cell(row, static_cast<int>(i) + 1)) != expected) return false;
+    }
+    return true;
+}
+
+class ReaderCommandsE2e : public testing::Test {
+protected:
+    // Starts a document of count numbered lines; waits for its first page.
+    PtyScreen* Run(int count, const std::string& argument = "") {
+        const std::string path = WriteDocument(dir_.path(), "DOC.EXE", "  26", NumberedText(count));
+        PtyOptions options;
+        options.argv = {path};
+        if (!argument.empty()) options.argv.push_back(argument);
+        options.cwd = dir_.path();
+        // No print spooler answers: printing meets "not ready".
+        options.env["CUPS_SERVER"] = dir_.path() + "/no-scheduler";
+        options.env["PRINTER"] = "none";
+        screen_ = std::make_unique<PtyScreen>(options);
+        if (argument.empty())
+            EXPECT_TRUE(screen_->WaitForText(2, 1, LineText(1))) << screen_->RowText(2);
+        else
+            EXPECT_TRUE(screen_->WaitForText(1, 60, "Press any key to exit")) << screen_->RowText(1);
+        return screen_.get();
+    }
+    bool ShowsPage(int page) {
+        return screen_->WaitForText(1, 55, "PAGE:" + std::to_string(page) + "/  26") &&
+               screen_->WaitForText(2, 1, LineText(24 * (page - 1) + 1) + " ");
+    }
+    void ExpectExitRestoresTerminal() {
+        EXPECT_EQ(screen_->WaitExit(), 0);
+        screen_->Settle(std::chrono::milliseconds(100));
+        EXPECT_FALSE(screen_->AltScreen());
+        EXPECT_TRUE(screen_->CursorVisible());
+        EXPECT_FALSE(screen_->MouseReporting());
+    }
+
+    TempDir dir_;
+    std::unique_ptr<PtyScreen> screen_;
+};
+
+TEST_F(ReaderCommandsE2e, PagingKeysAndThePageDisplay) {
+    PtyScreen& screen = *Run(100);
+    struct Case {
+        const std::string* key;
+        int page;
+    };
+    const Case cases[] = {
+        {&PgDn, 2}, {&PgDn, 3}, {&PgUp, 2}, {&Home, 1}, {&End, 3},
+        {&PgDn, 4}, {&PgDn, 5}, {&PgDn, 5}, {&PgUp, 4}, {&End, 5},
+    };
+    for (const Case& c : cases) {
+        screen.Send(*c.key);
+        ASSERT_TRUE(ShowsPage(c.page)) << screen.RowText(1) << "\n" << screen.RowText(2);
+    }
+    EXPECT_EQ(screen.RowText(5), Padded(LineText(100)));
+    EXPECT_EQ(screen.RowText(6), Padded(""));
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, ShiftStopsAtColumn176) {
+    std::string line;
+    for (int i = 0; i < 128; ++i) line += static_cast<char>('a' + i % 26);
+    const std::string path = WriteDocument(dir_.path(), "DOC.EXE", "  26", line + "\r\n");
+    PtyOptions options;
+    options.argv = {path};
+    options.cwd = dir_.path();
+    screen_ = std::make_unique<PtyScreen>(options);
+    PtyScreen& screen = *screen_;
+    ASSERT_TRUE(screen.WaitForText(2, 1, line.substr(0, 80)));
+
+    std::string rights;
+    for (int i = 0; i < 49; ++i) rights += Right;
+    screen.Send(rights);
+    ASSERT_TRUE(screen.WaitForText(2, 1, line.substr(49) + " ")) << screen.RowText(2);  // FirstColumn 50
+    rights.clear();
+    for (int i = 0; i < 127; ++i) rights += Right;  // 175 in all, then one more
+    screen.Send(rights);
+    ASSERT_TRUE(screen.WaitFor([&] { return RowShows(screen, 2, std::string(80, ' ')); }));
+    // 48 to the left from 176 show position 128 in column 1 (from 177 they
+    // would show a blank).
+    std::string lefts;
+    for (int i = 0; i < 48; ++i) lefts += Left;
+    screen.Send(lefts);
+    ASSERT_TRUE(screen.WaitForText(2, 1, line.substr(127) + " "))
+        << screen.RowText(2);
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, ClicksOnTheCommandBar) {
+    PtyScreen& screen = *Run(100);
+    screen.Send(PgDn + PgDn);
+    ASSERT_TRUE(ShowsPage(3));
+    screen.Click(1, 14);  // PGUP
+    ASSERT_TRUE(ShowsPage(2));
+    screen.Click(1, 15);  // between labels
+    screen.Settle();
+    EXPECT_TRUE(ShowsPage(2));
+    EXPECT_FALSE(screen.Exited());
+    screen.Click(1, 71);  // ESC TO END
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, ClicksOnTheTextSetTheMarkers) {
+    PtyScreen& screen = *Run(100);
+    screen.Click(5, 30);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(5, 1).bg == 5; })) << "StartMark";
+    EXPECT_EQ(screen.Cell(5, 1).fg, 0);
+    EXPECT_EQ(Glyph(screen.Cell(5, 1)), U'L');
+    screen.Click(9, 40);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(9, 2).bg == 4; })) << "EndMark";
+    EXPECT_EQ(screen.Cell(9, 2).fg, 0);
+    EXPECT_EQ(screen.Cell(5, 1).bg, 5);
+    EXPECT_EQ(screen.Cell(9, 1).bg, 7);
+    EXPECT_EQ(screen.CursorRow(), 9);
+    EXPECT_EQ(screen.CursorColumn(), 40);
+    // The markers belong to page 1.
+    screen.Send(PgDn);
+    ASSERT_TRUE(ShowsPage(2));
+    EXPECT_EQ(screen.Cell(5, 1).bg, 7);
+    EXPECT_EQ(screen.Cell(9, 2).bg, 7);
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, RightClickPrintsOnlyWithStartMarkSet) {
+    PtyScreen& screen = *Run(30);
+    screen.Click(12, 30, 2);
+    screen.Settle();
+    EXPECT_EQ(screen.RowText(11), Padded(LineText(10)));  // nothing happened
+
+    screen.Send(F3);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5; }));
+    screen.Click(12, 30, 2);
+    // No spooler answers: the box, then a key sends, one more draws the page.
+    ASSERT_TRUE(screen.WaitForText(11, 18, "Printer not ready. Correct and press any key."))
+        << screen.RowText(11);
+    screen.Send("a");
+    screen.Send("b");
+    ASSERT_TRUE(screen.WaitForText(11, 1, LineText(10) + " "));
+    EXPECT_EQ(screen.Cell(2, 1).bg, 7) << "printing clears the markers";
+    EXPECT_FALSE(screen.Exited());
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
+    PtyScreen& screen = *Run(100);
+    const std::pair<int, const char*> lines[] = {
+        {3, "F1 => Help, this screen."},
+        {4, "F2 => Prints the text bounded by F3 and F4"},
+        {5, "F3 => Marks the beginning of the text to print."},
+        {6, "F4 => Marks the end of the text to print."},
+        {7, "F5 => Goes to the page asked for."},
+        {8, "Cursor Up and Down => places the cursor on a line to be marked for printing."},
+        {9, "Cursor left => Shifts the text one space to the left."},
+        {10, "Cursor right => Shifts the text one space right."},
+        {11, "Use PgUp and PgDn to flip to the next or the previous page."},
+        {12, "Home => brings you back to the first page."},
+        {13, "End => goes to the last page accessed."},
+        {15, "MOUSE => click left button on the commands on the 1st line ex.:PGDN"},
+        {16, "         clicking the left button on the text places the printing markers."},
+        {17, "         clicking the right button will start the printing as F2."},
+        {19, "The number of current page and of the last (24 lines) page is shown."},
+        {23, "ESC quits the program and returns to the DOS prompt"},
+    };
+    std::string rows[25];
+    for (int row = 2; row <= 24; ++row) rows[row - 1] = BoxRow('\xBA', ' ', '\xBA');
+    rows[0] = BoxRow('\xC9', '\xCD', '\xBB').replace(34, 4, "HELP");
+    rows[24] = BoxRow('\xC8', '\xCD', '\xBC');
+    for (const auto& [row, text] : lines) rows[row - 1].replace(2, std::string(text).size(), text);
+
+    screen.Send(PgDn);
+    ASSERT_TRUE(ShowsPage(2));
+    for (int closing = 0; closing < 2; ++closing) {
+        screen.Send(F1);
+        ASSERT_TRUE(screen.WaitFor([&] { return RowShows(screen, 25, rows[24]); }));
+        for (int row = 1; row <= 25; ++row)
+            EXPECT_TRUE(RowShows(screen, row, rows[row - 1])) << "row " << row << ": " << screen.RowText(row);
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                if (row == 1 && column == 10) continue;  // the mouse pointer
+                const bool frame = row == 1 || row == 25 || column == 1 || column == 80;
+                const ScreenCell cell = screen.Cell(row, column);
+                ASSERT_EQ(cell.bg, frame ? 1 : 7) << row << "," << column;
+                ASSERT_EQ(cell.fg, frame ? 15 : 0) << row << "," << column;
+            }
+        }
+        if (closing == 0)
+            screen.Send("q");
+        else
+            screen.Click(10, 10);
+        ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    }
+    // The click that closed the help set no marker.
+    screen.Settle();
+    EXPECT_EQ(screen.Cell(10, 1).bg, 7);
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, GoToPageReadsForward) {
+    PtyScreen& screen = *Run(26 * 24);
+    screen.Send(PgDn + PgDn);
+    ASSERT_TRUE(ShowsPage(3));
+    screen.Send(F5);
+    ASSERT_TRUE(screen.WaitForText(11, 28, "Go to what page ? "));
+    screen.Send("12\r");
+    ASSERT_TRUE(ShowsPage(12)) << screen.RowText(1);
+    EXPECT_EQ(screen.RowText(11), Padded(LineText(24 * 11 + 10)));  // the box is gone
+    screen.Send(Home);
+    ASSERT_TRUE(ShowsPage(1));
+    screen.Send(End);
+    ASSERT_TRUE(ShowsPage(12));
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+TEST_F(ReaderCommandsE2e, TopicViewEndsOnALetterAndOnAClickOnTheText) {
+    const std::string offset = std::to_string(TextOrigin + static_cast<int64_t>(NumberedText(4).size()));
+    for (int by_click = 0; by_click < 2; ++by_click) {
+        PtyScreen& screen = *Run(60, offset);
+        ASSERT_TRUE(screen.WaitForText(2, 1, LineText(5) + " "));
+        screen.Send(PgDn);  // does nothing here
+        screen.Settle();
+        EXPECT_FALSE(screen.Exited());
+        EXPECT_EQ(screen.RowText(2), Padded(LineText(5)));
+        if (by_click)
+            screen.Click(6, 20);
+        else
+            screen.Send("x");
+        ExpectExitRestoresTerminal();
+    }
+}
+
+TEST_F(ReaderCommandsE2e, EscapeGivesBackTheMainScreenAndStatus0) {
+    PtyScreen& screen = *Run(30);
+    EXPECT_TRUE(screen.AltScreen());
+    EXPECT_TRUE(screen.MouseReporting());
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+}  // namespace

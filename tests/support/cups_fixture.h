@@ -17,6 +17,9 @@ public:
     void StopQueue();   // cupsdisable
     void StartQueue();  // cupsenable
     void StopScheduler();
+    // Stops the scheduler's process without ending it: its socket still
+    // takes connections, but nothing answers (a hung spooler).
+    void FreezeScheduler();
     const std::string& why_unavailable() const { return why_; }
 
 private:

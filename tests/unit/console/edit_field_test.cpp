@@ -1,1 +1,89 @@
-// placeholder
+// EditField: overwriting, moving, ending on Enter or Escape, the cursor made
+// visible, and the field written at the cursor in its colour.
+#include "edit_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing.h"
+#include "headless_backend.h"
+#include "input.h"
+#include "text_memory.h"
+
+namespace {
+class EditFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetHeadless(); }
+};
+
+std::string RowText(int row, int column, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>(CellAt(row, column + i).character);
+    return text;
+}
+
+constexpr int Left = -75, Right = -77, F1 = -59, Backspace = 8, Enter = 13, Escape = 27;
+}  // namespace
+
+TEST_F(EditFieldTest, KeysEditTheField) {
+    struct Case {
+        const char* what;
+        std::string field;
+        std::vector<int> keys;
+        std::string result;
+        int cursor_column;  // where the cursor stays, the field starting at 10
+    };
+    const Case cases[] = {
+        {"two digits into four blanks", "    ", {'1', '2', Enter}, "12  ", 12},
+        {"five digits: the last place is written again", "    ", {'1', '2', '3', '4', '5', Enter}, "1235", 13},
+        {"backspace moves left and deletes nothing", "abcd", {Right, Right, Backspace, 'X', Enter}, "aXcd", 12},
+        {"backspace on the first place does nothing", "abcd", {Backspace, 'Z', Enter}, "Zbcd", 11},
+        {"left on the first place does nothing", "abcd", {Left, Left, 'Z', Enter}, "Zbcd", 11},
+        {"right stops on the last place", "ab", {Right, Right, Right, 'Z', Enter}, "aZ", 11},
+        {"escape keeps the changes", "abcd", {'Q', Escape}, "Qbcd", 11},
+        {"keys without a character are ignored", "ab", {F1, -72, 'Z', Enter}, "Zb", 11},
+        {"a typed CP437 character", "ab", {130, Enter}, "\x82" "b", 11},
+    };
+    for (const Case& c : cases) {
+        ResetHeadless();
+        SetCursor(5, 10);
+        for (int key : c.keys) QueueKey(key);
+        std::string field = c.field;
+        EditField(field, 0x1F);
+        EXPECT_EQ(field, c.result) << c.what;
+        EXPECT_EQ(RowText(5, 10, static_cast<int>(field.size())), c.result) << c.what;
+        EXPECT_EQ(CellAt(5, 10).attribute, 0x1F) << c.what;
+        EXPECT_EQ(GetCursorRow(), 5) << c.what;
+        EXPECT_EQ(GetCursorColumn(), c.cursor_column) << c.what;
+        EXPECT_FALSE(KeyWaiting()) << c.what;
+    }
+}
+
+TEST_F(EditFieldTest, CursorIsMadeVisible) {
+    SetCursorState(0x0409E607u);  // row 5, column 10, start line with bits 5-7 set
+    QueueKey(Enter);
+    std::string field = "ab";
+    EditField(field, 7);
+    EXPECT_TRUE(CursorVisible());
+    EXPECT_EQ(Cursor().start_line & 0xE0, 0);
+    EXPECT_EQ(Cursor().start_line & 0x1F, 6);
+}
+
+TEST_F(EditFieldTest, EmptyFieldReturnsAtOnce) {
+    QueueKey('x');
+    std::string field;
+    EditField(field, 7);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(field, "");
+}
+
+TEST_F(EditFieldTest, EndOfInputEndsTheEdit) {
+    HeadlessInput("9");
+    HeadlessEndOfInput();
+    SetCursor(2, 1);
+    std::string field = "   ";
+    EditField(field, 7);
+    EXPECT_EQ(field, "9  ");
+}

@@ -1,1 +1,250 @@
-// placeholder
+// The presenter: frames carry only changed cells, cursor moves and colour
+// changes only where needed, PC colours in terminal numbering, glyphs for
+// every byte, the monochrome mapping, the mouse pointer and small terminals.
+#include "presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp437.h"
+#include "drawing.h"
+#include "headless_backend.h"
+#include "mouse.h"
+#include "text_memory.h"
+
+namespace {
+class Presenter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetHeadless();
+        SetPresenterMonochrome(false);
+        SetPresenterTerminalSize(25, 80);
+        InvalidatePresenter();
+        Frame();  // the terminal now shows the blank screen
+    }
+    static std::string Frame() {
+        std::string out;
+        PresentTo(out);
+        return out;
+    }
+};
+
+// The first offending byte: a control byte outside an escape sequence, or
+// DEL; -1 when every control byte starts a CSI or DEC private sequence.
+int FirstBadByte(const std::string& out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(out[i]);
+        if (byte == 0x1B) {
+            if (i + 1 >= out.size() || out[i + 1] != '[') return static_cast<int>(i);
+            i += 2;
+            while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
+            if (i >= out.size()) return static_cast<int>(i);
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7F) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The printable text of a frame, escape sequences removed.
+std::string WithoutSequences(const std::string& out) {
+    std::string text;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\x1b') {
+            i += 2;
+            while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
+            continue;
+        }
+        text += out[i];
+    }
+    return text;
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+}  // namespace
+
+TEST_F(Presenter, UnchangedScreenWritesNothing) {
+    EXPECT_EQ(Frame(), "");
+    WriteAt("A", 3, 3, 7);
+    Frame();
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(Presenter, ChangedCellGetsPositionColourAndGlyph) {
+    WriteAt("\xC9", 5, 10, 31);
+    EXPECT_EQ(Frame(), "\x1b[5;10H"        // to the cell
+                       "\x1b[0;97;44m"     // white on blue
+                       "\xE2\x95\x94"      // ╔
+                       "\x1b[1;1H");       // the cursor back to its cell
+}
+
+TEST_F(Presenter, NeighboursShareOnePositionAndOneColour) {
+    WriteAt("ABC", 2, 1, 31);
+    WriteAt("D", 2, 4, 0x70);
+    WriteAt("E", 2, 6, 0x70);
+    EXPECT_EQ(Frame(), "\x1b[2;1H\x1b[0;97;44mABC\x1b[0;30;47mD\x1b[2;6HE\x1b[1;1H");
+}
+
+TEST_F(Presenter, ColourChangeAloneRewritesTheCell) {
+    WriteAt("K", 1, 1, 7);
+    Frame();
+    WriteAt("K", 1, 1, 0x40);
+    EXPECT_EQ(Frame(), "\x1b[0;30;41mK\x1b[1;1H");  // the terminal cursor is already there
+}
+
+TEST_F(Presenter, AfterTheLastColumnTheNextCellIsPositioned) {
+    WriteAt("YZ", 3, 80, 7);
+    EXPECT_EQ(Frame(), "\x1b[3;80HY\x1b[4;1HZ\x1b[1;1H");  // grey on black is still in force
+}
+
+TEST_F(Presenter, CursorFollowsMemoryAndVisibilityOnlyWhenChanged) {
+    SetCursor(12, 40);
+    EXPECT_EQ(Frame(), "\x1b[12;40H");
+    SetCursor(Keep, Keep, 0);
+    EXPECT_EQ(Frame(), "\x1b[?25l");
+    EXPECT_EQ(Frame(), "");
+    SetCursor(Keep, Keep, 1);
+    EXPECT_EQ(Frame(), "\x1b[?25h");
+}
+
+TEST_F(Presenter, FullRedrawResetsAndWritesEveryCell) {
+    DrawBox(1, 1, 25, 80, 2, 31);
+    Frame();
+    InvalidatePresenter();
+    std::string out = Frame();
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);  // starts with a reset and a clear
+    std::string expected;
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column) AppendCp437AsUtf8(expected, CellAt(row, column).character);
+    EXPECT_EQ(WithoutSequences(out), expected);
+    EXPECT_EQ(Count(out, "\x1b[0;97;44m"), 24u);  // row 1 on, then at column 80 of rows 2-24
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(Presenter, NoByteOfTheScreenReachesTheTerminalAsAControl) {
+    for (int code = 0; code < 256; ++code) {
+        CellAt(code / 80 + 1, code % 80 + 1) = Cell{static_cast<uint8_t>(code), static_cast<uint8_t>(code)};
+    }
+    InvalidatePresenter();
+    std::string out = Frame();
+    EXPECT_EQ(FirstBadByte(out), -1);
+    std::string glyphs;
+    for (int code = 0; code < 256; ++code) AppendCp437AsUtf8(glyphs, static_cast<uint8_t>(code));
+    EXPECT_EQ(WithoutSequences(out).substr(0, glyphs.size()), glyphs);
+}
+
+TEST_F(Presenter, PcColoursInTerminalNumbers) {
+    struct Case {
+        int attribute;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {31, "\x1b[0;97;44m"},     // white on blue
+        {23, "\x1b[0;37;44m"},     // light grey on blue
+        {7, "\x1b[0;37;40m"},      // light grey on black
+        {56, "\x1b[0;90;46m"},     // dark grey on cyan
+        {64, "\x1b[0;30;41m"},     // black on red
+        {80, "\x1b[0;30;45m"},     // black on magenta
+        {112, "\x1b[0;30;47m"},    // black on light grey
+        {0x62, "\x1b[0;32;43m"},   // green on brown
+        {0x0C, "\x1b[0;91;40m"},   // light red
+        {0x09, "\x1b[0;94;40m"},   // light blue
+        {0x0E, "\x1b[0;93;40m"},   // yellow
+        {0x03, "\x1b[0;36;40m"},   // cyan
+        {0x9E, "\x1b[0;5;93;44m"}, // blinking yellow on blue
+    };
+    for (const Case& c : cases) {
+        WriteAt("x", 10, 10, c.attribute);
+        std::string out = Frame();
+        EXPECT_NE(out.find(std::string(c.sgr) + "x"), std::string::npos) << c.attribute;
+        WriteAt(" ", 10, 10, 0x01);  // a colour none of the cases has
+        Frame();
+    }
+}
+
+TEST_F(Presenter, MonochromeShowsNormalBrightReverseAndBlink) {
+    struct Case {
+        int attribute;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {0x07, "\x1b[0m"},      // normal
+        {0x70, "\x1b[0;7m"},    // reverse
+        {0x1F, "\x1b[0;7;1m"},  // any background is reverse
+        {0x0F, "\x1b[0;1m"},    // bright
+        {0x87, "\x1b[0;5m"},    // blink
+        {0xF0, "\x1b[0;7;5m"},
+    };
+    SetPresenterMonochrome(true);
+    Frame();
+    WriteAt(" ", 10, 10, 0xFF);  // reverse, bright and blink: a look none of the cases has
+    Frame();
+    for (const Case& c : cases) {
+        WriteAt("x", 10, 10, c.attribute);
+        std::string out = Frame();
+        EXPECT_EQ(out, "\x1b[10;10H" + std::string(c.sgr) + "x\x1b[1;1H") << c.attribute;
+        WriteAt(" ", 10, 10, 0xFF);
+        Frame();
+    }
+    // Attributes that look alike write no new SGR.
+    WriteAt("ab", 12, 1, 0x70);
+    WriteAt("c", 12, 3, 0x40);
+    EXPECT_EQ(Frame(), "\x1b[12;1H\x1b[0;7mabc\x1b[1;1H");
+}
+
+TEST_F(Presenter, MonochromeSwitchRedrawsWithoutColours) {
+    WriteAt("BAR", 1, 1, 31);
+    Frame();
+    SetPresenterMonochrome(true);
+    std::string out = Frame();
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+    EXPECT_EQ(out.find("\x1b[0;3"), std::string::npos);  // no colour SGR at all
+    EXPECT_EQ(out.find(";4"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[0;7;1mBAR"), std::string::npos);
+}
+
+TEST_F(Presenter, PointerIsDrawnThroughTheMasksOverMemory) {
+    int present = 0;
+    MouseReset(present);
+    MouseTextCursor(-1, -2);  // foreground kept, background inverted
+    MouseReport(4, 3, 0, 0);
+    WriteAt("P", 3, 4, 0x1F);
+    Frame();
+    MouseShow();
+    // (1F50h AND 7FFFh) XOR 7000h = 6F50h: white on brown.
+    EXPECT_EQ(Frame(), "\x1b[3;4H\x1b[0;97;43mP\x1b[1;1H");
+    EXPECT_EQ(CellAt(3, 4).attribute, 0x1F);  // memory keeps its own colour
+
+    MouseReport(5, 3, 0, 0);
+    EXPECT_EQ(Frame(), "\x1b[3;4H\x1b[0;97;44mP\x1b[0;37;47m \x1b[1;1H");  // old cell back, new one inverted
+
+    MouseHide();
+    EXPECT_EQ(Frame(), "\x1b[3;5H\x1b[0;37;40m \x1b[1;1H");
+}
+
+TEST_F(Presenter, SmallTerminalShowsANoticeUntilLargeEnough) {
+    WriteAt("TEXT", 2, 1, 7);
+    SetPresenterTerminalSize(24, 80);
+    std::string out = Frame();
+    EXPECT_NE(out.find("KIVO needs an 80 x 25 terminal"), std::string::npos);
+    EXPECT_EQ(out.find("TEXT"), std::string::npos);
+    EXPECT_EQ(Frame(), "");
+    WriteAt("MORE", 3, 1, 7);
+    EXPECT_EQ(Frame(), "");
+
+    SetPresenterTerminalSize(25, 79);
+    EXPECT_NE(Frame().find("KIVO needs an 80 x 25 terminal"), std::string::npos);
+
+    SetPresenterTerminalSize(40, 132);
+    out = Frame();
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+    EXPECT_NE(out.find("TEXT"), std::string::npos);
+    EXPECT_NE(out.find("MORE"), std::string::npos);
+    EXPECT_EQ(Frame(), "");
+}

@@ -1,1 +1,331 @@
-// placeholder
+// Building a document: the name and page-count fields, the stub check, the
+// text copied in blocks, the space test, and failures that leave an existing
+// target byte for byte with no temporary file behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "build_document.h"
+#include "converter_fixture.h"
+#include "converter_state.h"
+#include "document_file.h"
+#include "dos_names.h"
+#include "file_reading.h"
+
+namespace {
+
+TEST(NameFieldText, RightJustifiedNameWithoutDirectory) {
+    struct Case {
+        std::string target, field;
+    };
+    const Case cases[] = {
+        {"X.EXE", "       X.EXE"},
+        {"C:\\DOCS\\MANUAL.EXE", "  MANUAL.EXE"},
+        {"KIVO-DOC.EXE", "KIVO-DOC.EXE"},
+        {"A:\\B\\C\\12345678.EXE", "12345678.EXE"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameFieldText(c.target), c.field) << c.target;
+}
+
+TEST(TargetPlace, DirectoryThenDriveThenCurrent) {
+    struct Case {
+        std::string target, place;
+    };
+    const Case cases[] = {
+        {"X.EXE", ""},
+        {"B:X.EXE", "B:"},
+        {"B:\\X.EXE", "B:\\"},
+        {"DOCS\\X.EXE", "DOCS\\"},
+        {"C:\\DOCS\\SUB\\X.EXE", "C:\\DOCS\\SUB\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TargetPlace(c.target), c.place) << c.target;
+}
+
+TEST(StubLooksSealed, RefusesWhatIsNotTheSealedStub) {
+    EXPECT_TRUE(StubLooksSealed(FakeStub()));
+    std::string shorter = FakeStub();
+    shorter.pop_back();
+    EXPECT_FALSE(StubLooksSealed(shorter));
+    std::string no_program = FakeStub();
+    no_program[1] = 'X';
+    EXPECT_FALSE(StubLooksSealed(no_program));
+    std::string filled = FakeStub();
+    FillStubFields(filled, "X.EXE", 0);
+    EXPECT_FALSE(StubLooksSealed(filled));  // a document's stub, not the converter's
+}
+
+TEST(FillStubFields, WritesEightNameCharactersAndThePageCount) {
+    std::string stub = FakeStub();
+    FillStubFields(stub, "C:\\DOCS\\X.EXE", 622);
+    EXPECT_EQ(stub.substr(NameFieldOffset, NameFieldLength), "       X.EXE");
+    EXPECT_EQ(stub.substr(PageCountFieldOffset, PageCountFieldLength), "  26");
+    // A longer name keeps the stub's own ".EXE" at the end of the field.
+    FillStubFields(stub, "LONGERNAME.EXE", 0);
+    EXPECT_EQ(stub.substr(NameFieldOffset, NameFieldLength), "LONGERNA.EXE");
+    std::string expected = FakeStub();
+    expected.replace(NameFieldOffset, 8, "LONGERNA");
+    expected.replace(PageCountFieldOffset, 4, "   1");
+    EXPECT_EQ(stub, expected);
+}
+
+// The build alone, after the names are settled.
+class BuildTest : public ConverterTest {
+protected:
+    void SetUp() override {
+        ConverterTest::SetUp();
+        ASSERT_TRUE(OpenOwnFile(OwnFileOverride));
+        FileOpener = OpenDosFile;
+        SourceName = "A.TXT";
+        TargetName = "A.EXE";
+        written_blocks().clear();
+        free_space() = int64_t{1} << 40;
+        DocumentServices.FreeSpace = [](const std::string&) { return free_space(); };
+    }
+    void TearDown() override {
+        CloseOwnFile();
+        ConverterTest::TearDown();
+    }
+
+    static int64_t& free_space() {
+        static int64_t bytes = 0;
+        return bytes;
+    }
+    static std::vector<size_t>& written_blocks() {
+        static std::vector<size_t> blocks;
+        return blocks;
+    }
+    static bool RecordingWrite(int fd, const char* data, size_t size) {
+        written_blocks().push_back(size);
+        return WriteAllBytes(fd, data, size);
+    }
+    // The message the build ended with, on the row below "Copying..." or alone.
+    static std::string LastMessage() {
+        for (int row = ScreenRows; row >= 1; --row) {
+            std::string text;
+            for (int column = 3; column <= ScreenColumns; ++column)
+                text += static_cast<char>(CellAt(row, column).character);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (!text.empty()) return text;
+        }
+        return "";
+    }
+
+    std::string Document(const std::string& text, int64_t lines) const {
+        std::string stub = FakeStub();
+        FillStubFields(stub, TargetName, lines);
+        return stub + text;
+    }
+};
+
+TEST_F(BuildTest, DocumentIsTheStubWithItsFieldsThenTheText) {
+    const std::string text = TextOfLines(622);
+    dir_.Write("A.TXT", text);
+    BuildDocument();
+    EXPECT_EQ(LastMessage(), "File copied.");
+    const std::string document = dir_.Read("A.EXE");
+    ASSERT_EQ(document.size(), static_cast<size_t>(StubSize) + text.size());
+    EXPECT_EQ(document.substr(NameFieldOffset, NameFieldLength), "       A.EXE");
+    EXPECT_EQ(document.substr(PageCountFieldOffset, PageCountFieldLength), "  26");
+    EXPECT_EQ(document, Document(text, 622));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+}
+
+TEST_F(BuildTest, NamesAreFoundWhateverTheirCaseOnTheHost) {
+    dir_.Write("notes.txt", "one\ntwo\n");
+    dir_.Write("NOTES.EXE", "old");
+    SourceName = "NOTES.TXT";
+    TargetName = "NOTES.EXE";
+    BuildDocument();
+    EXPECT_EQ(LastMessage(), "File copied.");
+    EXPECT_EQ(dir_.Read("NOTES.EXE"), Document("one\ntwo\n", 2));
+    dir_.Write("mixed.exe", "old");
+    TargetName = "MIXED.EXE";
+    BuildDocument();
+    EXPECT_EQ(dir_.Read("mixed.exe"), Document("one\ntwo\n", 2));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"NOTES.EXE", "mixed.exe", "notes.txt"}));
+}
+
+TEST_F(BuildTest, TextIsCopiedInBlocksOfTenThousand) {
+    DocumentServices.WriteTarget = RecordingWrite;
+    struct Case {
+        size_t size;
+        std::vector<size_t> text_blocks;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {1}},
+        {10000, {10000}},
+        {10001, {10000, 1}},
+        {25000, {10000, 10000, 5000}},
+    };
+    for (const Case& c : cases) {
+        std::string text(c.size, '\0');
+        for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 251);
+        dir_.Write("A.TXT", text);
+        written_blocks().clear();
+        BuildDocument();
+        std::vector<size_t> expected = {static_cast<size_t>(StubSize)};
+        expected.insert(expected.end(), c.text_blocks.begin(), c.text_blocks.end());
+        EXPECT_EQ(written_blocks(), expected) << c.size << " bytes";
+        EXPECT_EQ(dir_.Read("A.EXE").substr(static_cast<size_t>(StubSize)), text) << c.size << " bytes";
+    }
+}
+
+TEST_F(BuildTest, EmptyTextMakesAStubOnlyDocumentOfOnePage) {
+    dir_.Write("A.TXT", "");
+    BuildDocument();
+    const std::string document = dir_.Read("A.EXE");
+    EXPECT_EQ(document.size(), static_cast<size_t>(StubSize));
+    EXPECT_EQ(document.substr(PageCountFieldOffset, PageCountFieldLength), "   1");
+}
+
+TEST_F(BuildTest, OverwritingALongerFileLeavesExactlyTheDocument) {
+    dir_.Write("A.TXT", "short\r\n");
+    dir_.Write("A.EXE", std::string(100000, 'O'));
+    BuildDocument();
+    EXPECT_EQ(dir_.Read("A.EXE"), Document("short\r\n", 1));
+}
+
+TEST_F(BuildTest, DocumentIsAnExecutableFile) {
+    dir_.Write("A.TXT", "text\r\n");
+    const mode_t mask = umask(022);
+    BuildDocument();
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat((dir_.path() + "/A.EXE").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
+TEST_F(BuildTest, SpaceTestPassesAtEqualAndFailsOneByteShort) {
+    const std::string text(5000, 'x');
+    dir_.Write("A.TXT", text);
+    dir_.Write("A.EXE", "old target");
+    struct Case {
+        int64_t free;
+        std::string message;
+        bool written;
+    };
+    const Case cases[] = {
+        {5000 + SpaceMargin - 1, "Not enough space on the requested drive to create new file.", false},
+        {5000 + SpaceMargin, "File copied.", true},
+    };
+    for (const Case& c : cases) {
+        dir_.Write("A.EXE", "old target");
+        free_space() = c.free;
+        BuildDocument();
+        EXPECT_EQ(LastMessage(), c.message) << c.free;
+        EXPECT_EQ(dir_.Read("A.EXE") == "old target", !c.written) << c.free;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"})) << c.free;
+    }
+}
+
+TEST_F(BuildTest, SpaceIsAskedWhereTheTargetGoes) {
+    static std::string asked;
+    DocumentServices.FreeSpace = [](const std::string& place) {
+        asked = place;
+        return int64_t{0};
+    };
+    dir_.Write("A.TXT", "x");
+    TargetName = "B:X.EXE";
+    BuildDocument();
+    EXPECT_EQ(asked, "B:");
+    TargetName = "C:\\DOCS\\X.EXE";
+    BuildDocument();
+    EXPECT_EQ(asked, "C:\\DOCS\\");
+}
+
+// A disk that fills up after the stub and one block of text.
+int text_blocks_written = 0;
+bool FullAfterFirstBlock(int fd, const char* data, size_t size) {
+    if (size != static_cast<size_t>(StubSize) && ++text_blocks_written > 1) return false;
+    return WriteAllBytes(fd, data, size);
+}
+
+TEST_F(BuildTest, FailuresAreReportedAndLeaveTheOldTargetAsItWas) {
+    const std::string old_target = "old target \x01\x02\xff bytes";
+    const std::string text(25000, 'y');
+    struct Case {
+        const char* what;
+        void (*arrange)(ConverterTest& test);
+        std::string message;
+    };
+    const Case cases[] = {
+        {"disk full",
+         [](ConverterTest&) {
+             text_blocks_written = 0;
+             DocumentServices.WriteTarget = FullAfterFirstBlock;
+         },
+         "Cannot write the target file in full."},
+        {"stub cut off the converter",
+         [](ConverterTest&) {
+             const std::string cut = "converter program " + FakeStub().substr(0, 100);
+             std::string path = OwnFileOverride;
+             FILE* f = std::fopen(path.c_str(), "wb");
+             std::fwrite(cut.data(), 1, cut.size(), f);
+             std::fclose(f);
+             OpenOwnFile(path);
+         },
+         "Cannot read the reader stub in the converter's own file."},
+        {"stub placeholders gone (converter stripped)",
+         [](ConverterTest&) {
+             std::string stub = FakeStub();
+             stub.replace(NameFieldOffset, 12, "xxxxxxxxxxxx");
+             FILE* f = std::fopen(OwnFileOverride.c_str(), "wb");
+             std::fwrite(stub.data(), 1, stub.size(), f);
+             std::fclose(f);
+             OpenOwnFile(OwnFileOverride);
+         },
+         "Cannot read the reader stub in the converter's own file."},
+        {"source vanished", [](ConverterTest&) { SourceName = "GONE.TXT"; },
+         "Cannot read the source file."},
+        {"target directory missing", [](ConverterTest&) { TargetName = "NODIR\\A.EXE"; },
+         "Cannot write the target file in full."},
+    };
+    for (const Case& c : cases) {
+        ResetHeadless();
+        ResetBuildServices();
+        DocumentServices.FreeSpace = [](const std::string&) { return int64_t{1} << 40; };
+        dir_.Write("bin/kivo", "converter program " + FakeStub());
+        ASSERT_TRUE(OpenOwnFile(OwnFileOverride));
+        SourceName = "A.TXT";
+        TargetName = "A.EXE";
+        dir_.Write("A.TXT", text);
+        dir_.Write("A.EXE", old_target);
+        c.arrange(*this);
+        BuildDocument();
+        EXPECT_EQ(LastMessage(), c.message) << c.what;
+        EXPECT_EQ(dir_.Read("A.EXE"), old_target) << c.what;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"})) << c.what;
+        EXPECT_EQ(TemporaryPath(), "") << c.what;
+    }
+}
+
+TEST_F(BuildTest, NoNewTargetIsLeftAfterAFailure) {
+    dir_.Write("A.TXT", std::string(30000, 'z'));
+    text_blocks_written = 0;
+    DocumentServices.WriteTarget = FullAfterFirstBlock;
+    BuildDocument();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.TXT"}));
+}
+
+// Ends the process the way a terminating signal does, half-way through.
+bool TerminatedWhileWriting(int fd, const char* data, size_t size) {
+    if (size != static_cast<size_t>(StubSize)) raise(SIGTERM);
+    return WriteAllBytes(fd, data, size);
+}
+
+TEST_F(BuildTest, ASignalWhileWritingRemovesTheTemporaryFile) {
+    dir_.Write("A.TXT", std::string(30000, 'z'));
+    dir_.Write("A.EXE", "old target");
+    EXPECT_EXIT(
+        {
+            DocumentServices.WriteTarget = TerminatedWhileWriting;
+            BuildDocument();
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(dir_.Read("A.EXE"), "old target");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+}
+
+}  // namespace

@@ -1,1 +1,180 @@
-// placeholder
+// Whole converter runs in the headless console: where the frame, prompts
+// and messages land, the questions and their answers, the help option, and
+// a run with standard output redirected.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "converter_fixture.h"
+#include "headless_backend.h"
+#include "manual_topic.h"
+#include "text.h"
+
+namespace {
+
+class RunTest : public ConverterTest {
+protected:
+    void SetUp() override {
+        ConverterTest::SetUp();
+        DocumentServices.FreeSpace = [](const std::string&) { return int64_t{1} << 40; };
+    }
+    // A stand-in for the manual document: a script that notes its arguments.
+    void PlaceManual(const std::string& where) {
+        const std::string path =
+            dir_.Write(where, "#!/bin/sh\necho \"$@\" > \"" + dir_.path() + "/manual-ran\"\n");
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+};
+
+TEST_F(RunTest, PlainRunPutsItsLinesAtFixedRows) {
+    dir_.Write("A.TXT", TextOfLines(622));
+    Run({"a.txt"});
+    const Frame screen = ClosingScreen();
+    EXPECT_EQ(screen.Text(5, 3), "Copying...");
+    EXPECT_EQ(screen.Text(6, 3), "File copied.");
+    EXPECT_EQ(screen.Text(7, 3), "Press any key.");
+    EXPECT_EQ(screen.Text(4), "");  // nothing inside the frame above
+    EXPECT_EQ(screen.At(5, 3).attribute, 7);
+    const std::string document = dir_.Read("A.EXE");
+    EXPECT_EQ(document.substr(PageCountFieldOffset, PageCountFieldLength), "  26");
+    EXPECT_EQ(document.substr(NameFieldOffset, NameFieldLength), "       A.EXE");
+}
+
+TEST_F(RunTest, FrameAndTitleInTheBarColourOfTheDisplay) {
+    struct Case {
+        int monitor_kind, bar_colour;
+    };
+    for (const Case c : {Case{7, 31}, Case{3, 31}, Case{1, 112}, Case{2, 112}}) {
+        ResetHeadless();
+        PresentedFrames().clear();
+        ConsoleBackend recording = Backend();
+        recording.Present = RecordFrame;
+        InstallBackend(recording);
+        HeadlessSetMonitorKind(c.monitor_kind);
+        Run({});
+        const Frame screen = ClosingScreen();
+        EXPECT_EQ(screen.At(1, 1).character, 0xC9) << c.monitor_kind;    // double top left
+        EXPECT_EQ(screen.At(25, 80).character, 0xBC) << c.monitor_kind;  // double bottom right
+        EXPECT_EQ(screen.At(1, 1).attribute, c.bar_colour) << c.monitor_kind;
+        EXPECT_EQ(screen.Text(1, 37).substr(0, 4), "KIVO") << c.monitor_kind;
+        EXPECT_EQ(screen.At(1, 37).attribute, c.bar_colour) << c.monitor_kind;
+        EXPECT_EQ(screen.Text(2, 26).substr(0, 22), "THE ADD-ON TEXT READER") << c.monitor_kind;
+        EXPECT_EQ(screen.At(2, 26).attribute, c.bar_colour) << c.monitor_kind;
+    }
+}
+
+TEST_F(RunTest, EmptyCommandLineAsksForTheSource) {
+    Run({});
+    const Frame screen = ClosingScreen();
+    EXPECT_EQ(screen.Text(5, 3), "What file do you want to use ?");
+    EXPECT_EQ(screen.Text(8, 3), "File name not valid.");
+    EXPECT_EQ(screen.Text(10, 3), "Press any key.");
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+TEST_F(RunTest, MissingSourceIsReported) {
+    Run({"none.txt"});
+    const Frame screen = ClosingScreen();
+    EXPECT_EQ(screen.Text(5, 3), "That file name doesn't exist.");
+    EXPECT_EQ(screen.Text(7, 3), "Press any key.");
+}
+
+TEST_F(RunTest, TypedTargetIsCorrectedAndConfirmed) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string answer;
+        std::string proposed;
+        std::string made;  // "" when nothing is made
+    };
+    const Case cases[] = {
+        {{"A.TXT", "b.exe"}, "\r", "New filename will be b.EXE", "B.EXE"},
+        {{"A.TXT", "B"}, "y\r", "New filename will be B.EXE", "B.EXE"},
+        {{"A.TXT", "B.DOC"}, "x\r", "New filename will be B.EXE", "B.EXE"},
+        {{"A.TXT", "NO"}, "NO\r", "New filename will be NO.EXE", "NO.EXE"},
+        {{"A.TXT", "NO"}, "n\r", "New filename will be NO.EXE", ""},
+    };
+    for (const Case& c : cases) {
+        ResetHeadless();
+        PresentedFrames().clear();
+        ConsoleBackend recording = Backend();
+        recording.Present = RecordFrame;
+        InstallBackend(recording);
+        unlink((dir_.path() + "/B.EXE").c_str());
+        unlink((dir_.path() + "/NO.EXE").c_str());
+        dir_.Write("A.TXT", "text\r\n");
+        Run(c.words, c.answer);
+        const Frame screen = ClosingScreen();
+        EXPECT_EQ(screen.Text(5, 3), c.proposed);
+        EXPECT_EQ(screen.Text(6, 3).substr(0, 16), "Is this OK Y/N ?");
+        std::vector<std::string> expected = {"A.TXT"};
+        if (!c.made.empty()) expected.push_back(c.made);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Entries(), expected) << c.words[1] << " answered " << c.answer;
+    }
+}
+
+TEST_F(RunTest, ExistingTargetIsReplacedOnlyAfterY) {
+    struct Case {
+        std::string answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"y\r", true}, Case{"Y\r", true}, Case{"YES\r", false}, Case{"\r", false}}) {
+        ResetHeadless();
+        PresentedFrames().clear();
+        ConsoleBackend recording = Backend();
+        recording.Present = RecordFrame;
+        InstallBackend(recording);
+        dir_.Write("A.TXT", "text\r\n");
+        dir_.Write("A.EXE", "old");
+        Run({"a.txt"}, c.answer);
+        const Frame screen = ClosingScreen();
+        EXPECT_EQ(screen.Text(5, 3).substr(0, 39), "Target file already exists. OverWrite ?");
+        EXPECT_EQ(dir_.Read("A.EXE") != "old", c.replaced) << c.answer;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"})) << c.answer;
+    }
+}
+
+TEST_F(RunTest, HelpRunsTheManualHereAtItsChapter) {
+    PlaceManual("KIVO-DOC.EXE");
+    dir_.Write("A.TXT", "text\r\n");
+    Run({"/h"}, "a.txt\r");
+    EXPECT_EQ(dir_.Read("manual-ran"), NumberText(ManualTopicOffset) + "\n");
+    const Frame screen = ClosingScreen();
+    EXPECT_EQ(screen.Text(5, 3), "What file do you want to use ?a.txt");
+    EXPECT_NE(dir_.Read("A.EXE"), "");
+}
+
+TEST_F(RunTest, HelpFindsTheManualBesideTheConverter) {
+    PlaceManual("bin/KIVO-DOC.EXE");
+    Run({"/H"});
+    EXPECT_EQ(dir_.Read("manual-ran"), NumberText(ManualTopicOffset) + "\n");
+}
+
+TEST_F(RunTest, HelpWithoutTheManualSaysSoAndGoesOn) {
+    Run({"/h"});
+    const Frame screen = ClosingScreen();
+    EXPECT_EQ(screen.Text(5, 3), "KIVO-DOC.EXE not available in directory.");
+    EXPECT_EQ(screen.Text(6, 3), "What file do you want to use ?");
+}
+
+TEST_F(RunTest, RedirectedOutputGetsEveryMessage) {
+    HeadlessSetOutputRedirected(true);
+    dir_.Write("A.TXT", "text\r\n");
+    dir_.Write("A.EXE", "old");
+    Run({"a.txt"}, "y\r");
+    const std::string& out = HeadlessStandardOutput();
+    for (const char* line : {"Target file already exists. OverWrite ?", "Copying...", "File copied.",
+                             "Press any key."})
+        EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
+    EXPECT_LT(out.find("Copying..."), out.find("File copied."));
+    EXPECT_NE(dir_.Read("A.EXE"), "old");
+}
+
+TEST_F(RunTest, RedirectedRunEndsAtTheEndOfInput) {
+    HeadlessSetOutputRedirected(true);
+    Run({});  // the source prompt meets the end of input
+    const std::string& out = HeadlessStandardOutput();
+    EXPECT_NE(out.find("File name not valid."), std::string::npos) << out;
+    EXPECT_NE(out.find("Press any key."), std::string::npos) << out;
+}
+
+}  // namespace

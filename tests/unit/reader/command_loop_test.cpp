@@ -1,1 +1,290 @@
-// placeholder
+// The reader's command loop on the headless console: paging, shifting, the
+// cursor bounds, clicks on the command bar and on the text, TopicMode and
+// the exit that puts everything back.
+#include <unistd.h>
+
+#include "drawing.h"
+#include "input.h"
+#include "keyboard.h"
+#include "loop_fixture.h"
+
+namespace {
+
+constexpr int F2 = -60, F3 = -61, PgUp = -73, PgDn = -81, Down = -80;
+
+class CommandLoop : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        alarm(60);  // a loop that never yields a command fails instead of hanging
+    }
+    void TearDown() override {
+        alarm(0);
+        ReaderTest::TearDown();
+    }
+    // The page display, columns 55 to 69 of the command bar.
+    static std::string PageDisplay() { return ScreenRow(1).substr(54, 15); }
+};
+
+TEST_F(CommandLoop, PagingKeysMoveOverKnownPagesAndShowThePage) {
+    Start(NumberedLines(100));  // pages start at lines 1, 25, 49, 73, 97
+    struct Case {
+        std::string keys;
+        int page, last_page;
+        const char* row2;
+        const char* display;
+    };
+    const Case cases[] = {
+        {KeyPgUp, 1, 1, "Line 1 ", "PAGE:1/  26    "},
+        {KeyHome, 1, 1, "Line 1 ", "PAGE:1/  26    "},
+        {KeyEnd, 1, 1, "Line 1 ", "PAGE:1/  26    "},
+        {KeyPgDn, 2, 2, "Line 25 ", "PAGE:2/  26    "},
+        {KeyPgDn, 3, 3, "Line 49 ", "PAGE:3/  26    "},
+        {KeyPgUp, 2, 3, "Line 25 ", "PAGE:2/  26    "},
+        {KeyHome, 1, 3, "Line 1 ", "PAGE:1/  26    "},
+        {KeyEnd, 3, 3, "Line 49 ", "PAGE:3/  26    "},
+        {KeyPgDn, 4, 4, "Line 73 ", "PAGE:4/  26    "},
+        {KeyPgDn, 5, 5, "Line 97 ", "PAGE:5/  26    "},
+        {KeyPgDn, 5, 5, "Line 97 ", "PAGE:5/  26    "},  // end of the text
+        {KeyPgUp, 4, 5, "Line 73 ", "PAGE:4/  26    "},
+    };
+    for (const Case& c : cases) {
+        Do(c.keys);
+        EXPECT_EQ(CurrentPage, c.page) << c.row2;
+        EXPECT_EQ(LastPage, c.last_page) << c.row2;
+        EXPECT_EQ(ScreenRow(2).substr(0, std::string(c.row2).size()), c.row2);
+        EXPECT_EQ(PageDisplay(), c.display);
+    }
+    // The last page shows its four lines and blank rows after them.
+    Do(KeyEnd);
+    EXPECT_EQ(ScreenRow(5).substr(0, 9), "Line 100 ");
+    EXPECT_EQ(ScreenRow(6), std::string(80, ' '));
+}
+
+TEST_F(CommandLoop, ShiftStopsAtColumns1And176) {
+    std::string line;
+    for (int i = 0; i < 128; ++i) line += static_cast<char>('A' + i % 26);
+    Start(line + "\r\n");  // one row of 128 characters
+    struct Case {
+        const std::string* key;
+        int times;
+        int first_column;
+    };
+    const Case cases[] = {
+        {&KeyLeft, 1, 1}, {&KeyRight, 99, 100}, {&KeyRight, 76, 176},
+        {&KeyRight, 1, 176}, {&KeyLeft, 175, 1}, {&KeyLeft, 1, 1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.times; ++i) Do(*c.key);
+        ASSERT_EQ(FirstColumn, c.first_column);
+        // Row 2 shows the line from FirstColumn on, blanks past position 128.
+        std::string shown = (line + std::string(256, ' ')).substr(c.first_column - 1, 80);
+        EXPECT_EQ(ScreenRow(2), shown) << "FirstColumn " << c.first_column;
+    }
+}
+
+TEST_F(CommandLoop, CursorStaysOnRows2To25) {
+    Start(NumberedLines(30));
+    struct Case {
+        const std::string* key;
+        int times;
+        int row;
+    };
+    const Case cases[] = {{&KeyUp, 1, 2}, {&KeyDown, 23, 25}, {&KeyDown, 1, 25}, {&KeyUp, 23, 2}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.times; ++i) Do(*c.key);
+        EXPECT_EQ(CursorRow, c.row);
+        EXPECT_EQ(Cursor().row, c.row);
+        EXPECT_EQ(Cursor().column, 1);
+    }
+}
+
+// A left click on row 1: a label's key, else the key typed in the same pass.
+TEST_F(CommandLoop, ClickOnCommandBarLabelsBoundsIncluded) {
+    Start(NumberedLines(30));
+    struct Case {
+        int column;
+        int command;
+    };
+    const Case cases[] = {
+        {10, Down}, {11, PgUp}, {14, PgUp}, {15, Down}, {16, Down}, {17, PgDn}, {20, PgDn},
+        {21, Down}, {23, -71},  {26, -71},  {29, -79},  {31, -79},  {32, Down}, {34, -59},
+        {40, -59},  {41, Down}, {43, -75},  {46, -75},  {48, Down}, {49, -77},  {53, -77},
+        {54, Down}, {70, Down}, {71, 27},   {80, 27},
+    };
+    for (const Case& c : cases) {
+        HeadlessInput(Click(1, c.column));
+        PumpInput(0);
+        QueueKey(Down);
+        EXPECT_EQ(WaitForCommand(), c.command) << "column " << c.column;
+        // A click that chose a command drops the key of its pass.
+        EXPECT_FALSE(KeyWaiting()) << "column " << c.column;
+    }
+}
+
+TEST_F(CommandLoop, ClicksOnRow1Act) {
+    Start(NumberedLines(100));
+    Do(KeyPgDn);
+    Do(Click(1, 14));  // PGUP
+    EXPECT_EQ(CurrentPage, 1);
+    Do(Click(1, 17));  // PGDN
+    EXPECT_EQ(CurrentPage, 2);
+    Do(Click(1, 71));  // ESC TO END
+    EXPECT_TRUE(ReaderEnded);
+}
+
+TEST_F(CommandLoop, HeldLeftButtonOnALabelRepeatsOncePerPass) {
+    Start(NumberedLines(30));
+    HeadlessInput("\x1b[<0;18;1M");  // CSI < 0;18;1 M: left press on PGDN, no release
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(WaitForCommand(), PgDn);
+}
+
+TEST_F(CommandLoop, ClicksOnTheTextSetTheMarkersInTurn) {
+    Start(NumberedLines(100));
+    struct Case {
+        int row, column;
+        int start_page, start_row, end_page, end_row;
+    };
+    const Case cases[] = {
+        {5, 30, 1, 5, 0, 0},
+        {9, 3, 1, 5, 1, 9},
+        {7, 1, 1, 7, 1, 9},  // the third click sets StartMark again
+    };
+    for (const Case& c : cases) {
+        Do(Click(c.row, c.column));
+        EXPECT_EQ(CursorRow, c.row);
+        EXPECT_EQ(CursorCol, c.column);
+        EXPECT_EQ(Cursor().row, c.row);
+        EXPECT_EQ(Cursor().column, c.column);
+        EXPECT_EQ(StartPage, c.start_page);
+        EXPECT_EQ(StartRow, c.start_row);
+        EXPECT_EQ(EndPage, c.end_page);
+        EXPECT_EQ(EndRow, c.end_row);
+    }
+    EXPECT_EQ(CellAt(7, 1).attribute, StartMarkColour);
+    EXPECT_EQ(CellAt(9, 2).attribute, EndMarkColour);
+    EXPECT_EQ(CellAt(5, 1).attribute, TextColour);
+    // The markers belong to page 1: page 2 shows none.
+    Do(KeyPgDn);
+    EXPECT_EQ(CellAt(7, 1).attribute, TextColour);
+    EXPECT_EQ(CellAt(9, 2).attribute, TextColour);
+}
+
+TEST_F(CommandLoop, ClickBelowTheScreenOfALargerTerminalStaysOnRow25) {
+    Start(NumberedLines(30));
+    Do(Click(40, 100));
+    EXPECT_EQ(CursorRow, 25);
+    EXPECT_EQ(CursorCol, 80);
+    EXPECT_EQ(StartRow, 25);
+}
+
+TEST_F(CommandLoop, RightClickPrintsOnlyWithStartMarkSet) {
+    Start(NumberedLines(30));
+    HeadlessInput(Click(10, 40, 2));
+    int key = WaitForCommand();
+    EXPECT_EQ(key, F2);
+    EXPECT_TRUE(CarryOutCommand(key));  // no StartMark: nothing
+    EXPECT_EQ(HeadlessPrinted(), "");
+
+    Do(KeyDown);  // cursor to row 3: line 2
+    Do(KeyF3);
+    HeadlessInput(Click(20, 5, 2));
+    key = WaitForCommand();
+    ASSERT_EQ(key, F2);
+    HeadlessInput("x");  // the key after printing
+    EXPECT_TRUE(CarryOutCommand(key));
+    EXPECT_EQ(HeadlessPrinted(), "Line 2\r\n");
+    EXPECT_EQ(HeadlessPrintJobs(), 1);
+}
+
+TEST_F(CommandLoop, ClickTakesPrecedenceOverTheKeyOfItsPass) {
+    Start(NumberedLines(100));
+    HeadlessInput(Click(6, 2));
+    PumpInput(0);
+    QueueKey(PgDn);
+    int key = WaitForCommand();
+    EXPECT_EQ(key, F3);
+    EXPECT_FALSE(KeyWaiting());
+    CarryOutCommand(key);
+    EXPECT_EQ(CurrentPage, 1);
+    EXPECT_EQ(StartRow, 6);
+}
+
+TEST_F(CommandLoop, TopicModeEndsOnOtherKeysAndOnAClickOnTheText) {
+    // Lines 1 to 9 take 8 bytes each: line 5 begins 32 bytes into the text.
+    const std::string topic = std::to_string(TextOrigin + 32);
+    struct Case {
+        std::string input;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a", true},          {"\r", true},        {" ", true},
+        {Click(5, 5), true},  {Click(1, 75), true}, {KeyEsc, true},
+        {KeyF1, false},       {KeyF2, false},      {KeyPgDn, false},
+        {KeyHome, false},     {KeyEnd, false},     {KeyRight, false},
+        {KeyDown, false},     {KeyF3, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Start(NumberedLines(60), topic);
+        ASSERT_TRUE(TopicMode);
+        Do(c.input);
+        EXPECT_EQ(ReaderEnded, c.ends) << testing::PrintToString(c.input);
+        if (!c.ends) {
+            // Whatever the command, the screen shows the lines from the offset.
+            EXPECT_NE(ScreenRow(2).find("ine 5 "), std::string::npos);
+            EXPECT_EQ(ScreenRow(1).substr(59, 21), "Press any key to exit");
+            CloseFile(DocumentHandle);
+        }
+    }
+}
+
+TEST_F(CommandLoop, TopicModeShiftsAndMovesTheCursor) {
+    Start(NumberedLines(60), std::to_string(TextOrigin + 32));
+    Do(KeyRight);
+    Do(KeyDown);
+    EXPECT_EQ(FirstColumn, 2);
+    EXPECT_EQ(CursorRow, 3);
+    EXPECT_EQ(ScreenRow(2).substr(0, 6), "ine 5 ");
+    EXPECT_FALSE(ReaderEnded);
+}
+
+TEST_F(CommandLoop, ResizeDrawsAgainWithoutEndingTopicMode) {
+    Start(NumberedLines(60), std::to_string(TextOrigin + 32));
+    NoteResize();
+    int key = WaitForCommand();
+    EXPECT_EQ(key, 0);
+    EXPECT_TRUE(CarryOutCommand(key));
+    EXPECT_FALSE(ReaderEnded);
+}
+
+TEST_F(CommandLoop, EscapePutsBackTheScreenAndEndsWithCode0) {
+    ASSERT_TRUE(SetTextMode(40, 25));
+    SetScreenColour(30);
+    Start(NumberedLines(60));
+    HeadlessInput(KeyPgDn + KeyF3 + KeyEsc);
+    EXPECT_EQ(RunCommandLoop(), 0);
+    EXPECT_TRUE(ReaderEnded);
+    // The geometry and the screen colour found at start are back.
+    int mode = 0, page = 0, page_bytes = 0, rows = 0, columns = 0;
+    GetVideoState(mode, page, page_bytes, rows, columns);
+    EXPECT_EQ(columns, 40);
+    EXPECT_EQ(rows, 25);
+    EXPECT_EQ(GetScreenColour(), 30);
+    // The document file is closed.
+    EXPECT_EQ(FilePos(DocumentHandle), -1);
+    // The pointer is the plain one again (black on light grey) and shown.
+    EXPECT_EQ(MouseScreenMask(), 0x00FF);
+    EXPECT_EQ(MouseCursorMask(), 0x7000);
+    EXPECT_TRUE(MousePointerShown());
+    EXPECT_FALSE(CarryOutCommand(KeyTextCode(std::string("\0Q", 2))));
+}
+
+TEST_F(CommandLoop, EndOfInputEndsTheReader) {
+    Start(NumberedLines(10));
+    HeadlessEndOfInput();
+    EXPECT_EQ(RunCommandLoop(), 0);
+    EXPECT_TRUE(ReaderEnded);
+}
+
+}  // namespace

@@ -1,1 +1,222 @@
-// placeholder
+// The help screen (cell for cell, closed by a key or a left click) and the
+// go-to-page prompt (its box, the numbers it takes, reading forward).
+#include <unistd.h>
+
+#include "input.h"
+#include "loop_fixture.h"
+
+namespace {
+
+constexpr int F1 = -59, F5 = -63, Down = -80;
+
+class HelpGoTo : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        alarm(60);  // a wait that never ends fails instead of hanging
+    }
+    void TearDown() override {
+        alarm(0);
+        ReaderTest::TearDown();
+    }
+    static std::string FirstLineOfPage(int page) {
+        return "Line " + std::to_string(24 * (page - 1) + 1) + " ";
+    }
+};
+
+// The help screen as 25 rows of characters.
+std::vector<std::string> ExpectedHelp() {
+    const std::pair<int, const char*> lines[] = {
+        {3, "F1 => Help, this screen."},
+        {4, "F2 => Prints the text bounded by F3 and F4"},
+        {5, "F3 => Marks the beginning of the text to print."},
+        {6, "F4 => Marks the end of the text to print."},
+        {7, "F5 => Goes to the page asked for."},
+        {8, "Cursor Up and Down => places the cursor on a line to be marked for printing."},
+        {9, "Cursor left => Shifts the text one space to the left."},
+        {10, "Cursor right => Shifts the text one space right."},
+        {11, "Use PgUp and PgDn to flip to the next or the previous page."},
+        {12, "Home => brings you back to the first page."},
+        {13, "End => goes to the last page accessed."},
+        {15, "MOUSE => click left button on the commands on the 1st line ex.:PGDN"},
+        {16, "         clicking the left button on the text places the printing markers."},
+        {17, "         clicking the right button will start the printing as F2."},
+        {19, "The number of current page and of the last (24 lines) page is shown."},
+        {23, "ESC quits the program and returns to the DOS prompt"},
+    };
+    std::vector<std::string> rows(25, BoxRow('\xBA', 78, ' ', '\xBA'));
+    rows[0] = BoxRow('\xC9', 78, '\xCD', '\xBB').replace(34, 4, "HELP");
+    rows[24] = BoxRow('\xC8', 78, '\xCD', '\xBC');
+    for (const auto& [row, text] : lines) rows[row - 1].replace(2, std::string(text).size(), text);
+    return rows;
+}
+
+TEST_F(HelpGoTo, HelpScreenCellForCellInMonochrome) {
+    HeadlessSetMonitorKind(1);
+    Start(NumberedLines(60));
+    ASSERT_EQ(BarColour, 112);
+    ASSERT_EQ(TextColour, 7);
+    RecordFrames();
+    HeadlessInput("q");
+    EXPECT_TRUE(CarryOutCommand(F1));
+
+    const Frame* help = nullptr;
+    for (const Frame& frame : RecordedFrames)
+        if (frame.Row(1).substr(34, 4) == "HELP") help = &frame;
+    ASSERT_NE(help, nullptr) << "the help screen was never shown";
+    const std::vector<std::string> expected = ExpectedHelp();
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(help->Row(row), expected[row - 1]) << "row " << row;
+        for (int column = 1; column <= 80; ++column) {
+            const bool frame_cell = row == 1 || row == 25 || column == 1 || column == 80;
+            ASSERT_EQ(help->At(row, column).attribute, frame_cell ? 112 : 7) << row << "," << column;
+        }
+    }
+    // The longest line ends in column 78.
+    EXPECT_EQ(help->At(8, 78).character, '.');
+}
+
+TEST_F(HelpGoTo, HelpClosedByAKeyDrawsThePageAgain) {
+    Start(NumberedLines(60));
+    Do(KeyPgDn);
+    Do(KeyF1 + "q");
+    EXPECT_FALSE(KeyWaiting());  // the key that closed the help did nothing else
+    EXPECT_EQ(CurrentPage, 2);
+    EXPECT_EQ(ScreenRow(1).substr(0, 4), "KIVO");
+    EXPECT_EQ(ScreenRow(1).substr(54, 7), "PAGE:2/");
+    EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 25 ");
+}
+
+TEST_F(HelpGoTo, HelpClosedByALeftClickThatIsNotTakenAgain) {
+    Start(NumberedLines(60));
+    HeadlessInput(KeyF1);
+    ASSERT_EQ(WaitForCommand(), F1);
+    HeadlessInput(Click(10, 10));
+    CarryOutCommand(F1);
+    EXPECT_EQ(ScreenRow(1).substr(0, 4), "KIVO");
+    // The command loop's next poll sees no click: no marker is set.
+    HeadlessInput(KeyDown);
+    EXPECT_EQ(WaitForCommand(), Down);
+    EXPECT_EQ(StartPage, 0);
+}
+
+TEST_F(HelpGoTo, GoToPageTakesTheNumberTyped) {
+    struct Case {
+        std::string typed;
+        int page, last_page;
+    };
+    const Case cases[] = {
+        {"12\r", 12, 12},    // read forward from LastPage 3
+        {"5\x1b", 5, 5},     // Escape does not cancel
+        {"2\r", 2, 3},       // a known page
+        {"\r", 3, 3},        // the untouched field
+        {"1 2\r", 1, 3},     // digits up to the first other character
+        {"2x\r", 2, 3},
+        {"0\r", 3, 3},
+        {"-2\r", 3, 3},
+        {"27\r", 3, 3},      // above the page count
+        {"26\r", 26, 26},    // the last page of the count
+        {"12345\r", 3, 3},   // 1235: the fifth digit replaces the fourth
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Start(NumberedLines(26 * 24));
+        Do(KeyPgDn);
+        Do(KeyPgDn);
+        ASSERT_EQ(LastPage, 3);
+        Do(KeyF5 + c.typed);
+        EXPECT_EQ(CurrentPage, c.page) << testing::PrintToString(c.typed);
+        EXPECT_EQ(LastPage, c.last_page) << testing::PrintToString(c.typed);
+        EXPECT_EQ(ScreenRow(2).substr(0, FirstLineOfPage(c.page).size()), FirstLineOfPage(c.page));
+        EXPECT_EQ(ScreenRow(11).find("Go to"), std::string::npos) << "the box is gone";
+        CloseFile(DocumentHandle);
+    }
+}
+
+TEST_F(HelpGoTo, ReadingForwardRecordsEveryPageAndEndGoesThere) {
+    Start(NumberedLines(26 * 24));
+    Do(KeyPgDn);
+    Do(KeyPgDn);
+    Do(KeyF5 + "12\r");
+    ASSERT_EQ(CurrentPage, 12);
+    ASSERT_EQ(PageStarts.size(), 12u);
+    // Line n starts at TextOrigin + the bytes of lines 1 to n - 1.
+    int64_t at = TextOrigin;
+    for (int line = 1, page = 1; page <= 12; ++line) {
+        if (line % 24 == 1) {
+            EXPECT_EQ(PageStart(page), at) << "page " << page;
+            ++page;
+        }
+        at += static_cast<int64_t>(("Line " + std::to_string(line) + "\r\n").size());
+    }
+    Do(KeyHome);
+    Do(KeyEnd);
+    EXPECT_EQ(CurrentPage, 12);
+    EXPECT_EQ(ScreenRow(2).substr(0, 9), "Line 265 ");
+    Do(KeyF5 + "4\r");
+    EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 73 ");
+}
+
+TEST_F(HelpGoTo, GoToPageBoxAndFieldAsTyped) {
+    Start(NumberedLines(30));
+    HeadlessInput(KeyF5 + "12345\r");
+    CarryOutCommand(WaitForCommand());
+    // The box stays until the loop draws the page again.
+    EXPECT_EQ(ScreenRow(10).substr(24, 31), BoxRow('\xC9', 29, '\xCD', '\xBB'));
+    EXPECT_EQ(ScreenRow(11).substr(24, 31), "\xBA  Go to what page ? 1235     \xBA");
+    EXPECT_EQ(ScreenRow(12).substr(24, 31), BoxRow('\xC8', 29, '\xCD', '\xBC'));
+    for (int row = 10; row <= 12; ++row) {
+        for (int column = 25; column <= 55; ++column)
+            ASSERT_EQ(CellAt(row, column).attribute, BarColour) << row << "," << column;
+        EXPECT_EQ(CellAt(row, 24).attribute, TextColour);
+        EXPECT_EQ(CellAt(row, 56).attribute, TextColour);
+    }
+}
+
+TEST_F(HelpGoTo, AClickWhileThePageNumberIsTypedIsNotTakenAfterwards) {
+    Start(NumberedLines(100));
+    HeadlessInput(KeyF5);
+    ASSERT_EQ(WaitForCommand(), F5);
+    HeadlessInput(Click(6, 6) + "3\r");
+    CarryOutCommand(F5);
+    EXPECT_EQ(CurrentPage, 3);
+    HeadlessInput(KeyDown);
+    EXPECT_EQ(WaitForCommand(), Down);
+    EXPECT_EQ(StartPage, 0);
+}
+
+TEST_F(HelpGoTo, GoToPageStopsAtTheEndOfTheText) {
+    Start(NumberedLines(5 * 24));  // five pages, page count 26
+    Do(KeyF5 + "20\r");
+    EXPECT_EQ(CurrentPage, 5);
+    EXPECT_EQ(LastPage, 5);
+    EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 97 ");
+}
+
+TEST_F(HelpGoTo, GoToPageWithoutTheDocumentFileStaysOnBlankPage1) {
+    SetDocumentFields("    TEST.EXE", "  26");
+    StartReader(dir.path() + "/MISSING.EXE", "");
+    Do(KeyF5 + "12\r");
+    EXPECT_EQ(CurrentPage, 1);
+    EXPECT_EQ(LastPage, 1);
+    EXPECT_EQ(ScreenRow(2), std::string(80, ' '));
+}
+
+TEST_F(HelpGoTo, TopicModeAnswersThePromptAndStays) {
+    Start(NumberedLines(60), std::to_string(TextOrigin + 32));  // from line 5
+    HeadlessInput(KeyF5 + "2\r");
+    CarryOutCommand(WaitForCommand());
+    EXPECT_EQ(ScreenRow(11).substr(27, 22), "Go to what page ? 2   ");
+    EXPECT_FALSE(ReaderEnded);
+    DrawScreen();
+    EXPECT_EQ(CurrentPage, 1);
+    EXPECT_EQ(ScreenRow(2).substr(0, 7), "Line 5 ");
+    // F1 shows no help in TopicMode.
+    HeadlessInput(KeyF1);
+    EXPECT_EQ(WaitForCommand(), F1);
+    CarryOutCommand(F1);
+    EXPECT_EQ(ScreenRow(1).substr(0, 4), "KIVO");
+    EXPECT_FALSE(ReaderEnded);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Shared parts of the screen benchmarks: the big text and its document, the
+// median of a series of timings, and what the screens show when ready.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BenchFiles {
+    std::string dir;       // where both files lie
+    std::string text;      // BIG.TXT
+    std::string document;  // KIVO.EXE: the stub with its placeholder name, then the text
+};
+
+// Makes (or reuses) the text of `bytes` bytes and its document. Size from
+// KIVO_BENCH_BYTES if set, 1 GiB otherwise. Exits with a message on failure.
+BenchFiles PrepareBenchFiles();
+// The first characters of line n (1-based) of the text, as a screen shows them.
+std::string LineStart(int64_t n);
+double Median(std::vector<double> values);
+// Number of runs, from KIVO_BENCH_RUNS or the given default.
+int RunCount(int fallback);

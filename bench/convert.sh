@@ -1,0 +1,41 @@
+#!/bin/sh
+# Converting a 1 GiB text with kivo against copying it with cp: wall time
+# and peak memory of each, and the ratio of the times.
+#   bench/convert.sh [build-dir]   KIVO_BENCH_BYTES sets the text size
+set -eu
+build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
+kivo=$build/bin/kivo
+[ -x "$kivo" ] || { echo "no $kivo: build the kivo target first" >&2; exit 1; }
+bytes=${KIVO_BENCH_BYTES:-1073741824}
+
+if [ ! -x /usr/bin/time ]; then
+    apt-get install -y time >/dev/null 2>&1 || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kivo-convert.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# Lines of 70 characters ended by CR LF.
+yes "$(printf 'The quick brown fox jumps over the lazy dog, line after line of text.\r')" |
+    head -c "$bytes" > BIG.TXT
+cat BIG.TXT > /dev/null  # into the page cache, for both runs alike
+
+# Runs a command under /usr/bin/time; prints "seconds kilobytes".
+measure() {
+    /usr/bin/time -f '%e %M' -o time.out "$@" < /dev/null > log 2>&1 || {
+        echo "failed: $*" >&2; cat log >&2; exit 1; }
+    cat time.out
+}
+
+set -- $(measure "$kivo" BIG.TXT BIG.EXE)
+kivo_s=$1 kivo_kb=$2
+size=$(stat -c %s BIG.EXE 2>/dev/null || echo 0)
+rm -f BIG.EXE
+set -- $(measure cp BIG.TXT COPY.TXT)
+cp_s=$1 cp_kb=$2
+
+echo "converting $bytes bytes:"
+echo "  kivo  $kivo_s s, peak $kivo_kb KiB (document $size bytes)"
+echo "  cp    $cp_s s, peak $cp_kb KiB"
+awk -v a="$kivo_s" -v b="$cp_s" 'BEGIN { if (b > 0) printf "  ratio kivo / cp  %.2f\n", a / b;
+                                         else print "  ratio kivo / cp  (cp took under 0.01 s)" }'

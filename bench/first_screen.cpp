@@ -1,0 +1,75 @@
+// Time from starting a program in a pseudo-terminal until its first full
+// screen of a 1 GiB text shows: the document (command bar on row 1, line 24
+// of the text on row 25) against less on the same text (line 24 on row 24).
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "pty_screen.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Target {
+    const char* name;
+    std::vector<std::string> argv;
+    int line_row_offset;  // screen row of text line n is n + this
+    const char* quit;     // keys that end it
+};
+
+// One start: milliseconds until the first screen is whole, or -1.
+double TimeFirstScreen(const Target& target, const std::string& dir) {
+    PtyOptions options;
+    options.argv = target.argv;
+    options.cwd = dir;
+    options.env.emplace("LESSHISTFILE", "-");  // less keeps no history file
+    const auto start = Clock::now();
+    PtyScreen screen(options);
+    const std::string first = LineStart(1), last = LineStart(24);
+    const int width = static_cast<int>(first.size());
+    const bool shown = screen.WaitFor(
+        [&] {
+            return screen.Text(24 + target.line_row_offset, 1, width) == last &&
+                   screen.Text(1 + target.line_row_offset, 1, width) == first &&
+                   (target.line_row_offset == 0 || screen.Text(1, 1, 4) == "KIVO");
+        },
+        std::chrono::milliseconds(30000));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    screen.Send(target.quit);
+    screen.WaitExit(std::chrono::milliseconds(5000));
+    if (!shown) {
+        std::fprintf(stderr, "%s: no first screen; row 1 \"%s\"\n", target.name,
+                     screen.RowText(1).c_str());
+        return -1;
+    }
+    return ms;
+}
+
+double MedianFirstScreen(const Target& target, const std::string& dir, int runs) {
+    TimeFirstScreen(target, dir);  // warm-up: files in the page cache
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double ms = TimeFirstScreen(target, dir);
+        if (ms < 0) return -1;
+        times.push_back(ms);
+    }
+    return Median(times);
+}
+}  // namespace
+
+int main() {
+    const BenchFiles files = PrepareBenchFiles();
+    const int runs = RunCount(9);
+    const Target document{"document", {files.document}, 1, "\x1b"};
+    const Target less{"less", {"/usr/bin/less", files.text}, 0, "q"};
+    const double document_ms = MedianFirstScreen(document, files.dir, runs);
+    const double less_ms = MedianFirstScreen(less, files.dir, runs);
+    std::printf("first screen of %s, median of %d runs:\n", files.text.c_str(), runs);
+    std::printf("  document  %8.2f ms\n", document_ms);
+    std::printf("  less      %8.2f ms\n", less_ms);
+    if (document_ms > 0 && less_ms > 0)
+        std::printf("  ratio document / less  %.2f\n", document_ms / less_ms);
+    return document_ms > 0 && less_ms > 0 ? 0 : 1;
+}

@@ -1,0 +1,78 @@
+// Time from sending Page down into the pseudo-terminal until the next page of
+// a 1 GiB text is whole on the screen, over many presses: the document
+// (ESC [ 6 ~) against less (space) on the same text.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "pty_screen.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct Target {
+    const char* name;
+    std::vector<std::string> argv;
+    int line_row_offset;  // screen row of the page's line n is n + this
+    const char* page_down;
+    const char* quit;
+};
+
+// True when lines first..first+23 of the text fill the page rows.
+bool PageShown(const PtyScreen& screen, const Target& target, int64_t first) {
+    const std::string top = LineStart(first), bottom = LineStart(first + 23);
+    const int width = static_cast<int>(top.size());
+    return screen.Text(24 + target.line_row_offset, 1, width) == bottom &&
+           screen.Text(1 + target.line_row_offset, 1, width) == top;
+}
+
+// Milliseconds of each press, or an empty list when a page never showed.
+std::vector<double> TimePresses(const Target& target, const std::string& dir, int presses) {
+    PtyOptions options;
+    options.argv = target.argv;
+    options.cwd = dir;
+    options.env.emplace("LESSHISTFILE", "-");  // less keeps no history file
+    PtyScreen screen(options);
+    std::vector<double> times;
+    if (!screen.WaitFor([&] { return PageShown(screen, target, 1); },
+                        std::chrono::milliseconds(30000))) {
+        std::fprintf(stderr, "%s: no first page; row 1 \"%s\"\n", target.name,
+                     screen.RowText(1).c_str());
+        return times;
+    }
+    screen.Settle(std::chrono::milliseconds(100));
+    for (int press = 1; press <= presses; ++press) {
+        const int64_t first = int64_t{press} * 24 + 1;
+        const auto start = Clock::now();
+        screen.Send(target.page_down);
+        if (!screen.WaitFor([&] { return PageShown(screen, target, first); },
+                            std::chrono::milliseconds(10000))) {
+            std::fprintf(stderr, "%s: page %d did not show; row 2 \"%s\"\n", target.name,
+                         press + 1, screen.RowText(2).c_str());
+            return {};
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    screen.Send(target.quit);
+    screen.WaitExit(std::chrono::milliseconds(5000));
+    return times;
+}
+}  // namespace
+
+int main() {
+    const BenchFiles files = PrepareBenchFiles();
+    const int presses = RunCount(300);
+    const Target document{"document", {files.document}, 1, "\x1b[6~", "\x1b"};
+    const Target less{"less", {"/usr/bin/less", files.text}, 0, " ", "q"};
+    const std::vector<double> document_times = TimePresses(document, files.dir, presses);
+    const std::vector<double> less_times = TimePresses(less, files.dir, presses);
+    const double document_ms = Median(document_times), less_ms = Median(less_times);
+    std::printf("page down through %s, median of %d presses:\n", files.text.c_str(), presses);
+    std::printf("  document  %8.3f ms\n", document_ms);
+    std::printf("  less      %8.3f ms\n", less_ms);
+    if (document_ms > 0 && less_ms > 0)
+        std::printf("  ratio document / less  %.2f\n", document_ms / less_ms);
+    return document_ms > 0 && less_ms > 0 ? 0 : 1;
+}

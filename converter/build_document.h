@@ -1,0 +1,40 @@
+// Building a document executable: the space test, then the reader stub from
+// the end of the converter's own file with the document's name and page
+// count filled in, then the text, written whole or not at all.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Free space asked for beyond the text, and the block size of the copy.
+constexpr int64_t SpaceMargin = 15000;
+constexpr int64_t CopyBlock = 10000;
+
+// What the build asks of the system, replaceable so that a test can offer
+// any free-space figure or a disk that fills up.
+struct BuildServices {
+    // Free bytes where the target goes (DiskFree of the target's place).
+    int64_t (*FreeSpace)(const std::string& place);
+    // Writes all bytes to the document file; false when they do not fit.
+    bool (*WriteTarget)(int fd, const char* data, size_t size);
+};
+extern BuildServices DocumentServices;
+// The default services (DiskFree, plain writes).
+void ResetBuildServices();
+
+// The stub's twelve-character name field for a target: its name without
+// drive and directory, right-justified with blanks. Its first 8 characters
+// go into the document; the last 4 keep the stub's ".EXE".
+std::string NameFieldText(const std::string& target_name);
+// What DiskFree is asked about for a target: its directory, its drive, or
+// "" (the current drive) for a bare name.
+std::string TargetPlace(const std::string& target_name);
+// True when the bytes are a sealed reader stub: the right size, a program
+// file, and both fields still holding their placeholders.
+bool StubLooksSealed(const std::string& stub);
+// Fills the two fields of a sealed stub for a target and a line count.
+void FillStubFields(std::string& stub, const std::string& target_name, int64_t lines);
+
+// From the space test to "File copied." (or the message that says what
+// failed), for SourceName and TargetName. The converter's own file is open.
+void BuildDocument();

@@ -1,0 +1,27 @@
+// The converter's run state and its values before a run.
+#include "converter_state.h"
+
+namespace converter {
+std::string SourceName;
+std::string TargetName;
+std::string SavedDirectory;
+int SavedColumns = 80, SavedRows = 25;
+uint32_t SavedCursor = 0;
+int SavedScreenColour = 7;
+int MonitorKind = 7;
+int BarColour = 31;
+int MessageColour = 7;
+
+void ResetConverterState() {
+    SourceName.clear();
+    TargetName.clear();
+    SavedDirectory.clear();
+    SavedColumns = 80;
+    SavedRows = 25;
+    SavedCursor = 0;
+    SavedScreenColour = 7;
+    MonitorKind = 7;
+    BarColour = 31;
+    MessageColour = 7;
+}
+}  // namespace converter

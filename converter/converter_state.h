@@ -1,0 +1,24 @@
+// The converter's run state: the names it settles, what it found on the
+// screen at start and puts back at the end, and its two colours. One run,
+// nothing persists.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The reader keeps variables of the same names; a namespace of its own keeps
+// the converter's apart.
+namespace converter {
+extern std::string SourceName;      // text file; trimmed, upper case, drive-fixed
+extern std::string TargetName;      // document executable to write
+extern std::string SavedDirectory;  // drive, ":" and directory current at start
+extern int SavedColumns, SavedRows;
+extern uint32_t SavedCursor;
+extern int SavedScreenColour;
+extern int MonitorKind;
+extern int BarColour;      // frame and title
+extern int MessageColour;  // message lines, and the clear at start
+
+// Back to the values before a run (tests run the converter many times).
+void ResetConverterState();
+}  // namespace converter
+using namespace converter;

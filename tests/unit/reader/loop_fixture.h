@@ -1,0 +1,132 @@
+// A reader started on a document of numbered lines in the headless console,
+// driven one command at a time by scripted terminal input, with a recorder
+// of the frames the reader presents while it waits.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "command_loop.h"
+#include "document_builder.h"
+#include "document_layout.h"
+#include "file_reading.h"
+#include "headless_backend.h"
+#include "mouse.h"
+#include "page_display.h"
+#include "page_index.h"
+#include "reader_state.h"
+#include "startup.h"
+#include "temp_dir.h"
+#include "text_memory.h"
+
+// Keys as an xterm sends them.
+inline const std::string KeyPgUp = "\x1b[5~";   // CSI 5 ~: Page up
+inline const std::string KeyPgDn = "\x1b[6~";   // CSI 6 ~: Page down
+inline const std::string KeyHome = "\x1b[H";    // CSI H: Home
+inline const std::string KeyEnd = "\x1b[F";     // CSI F: End
+inline const std::string KeyUp = "\x1b[A";      // CSI A: cursor up
+inline const std::string KeyDown = "\x1b[B";    // CSI B: cursor down
+inline const std::string KeyRight = "\x1b[C";   // CSI C: cursor right
+inline const std::string KeyLeft = "\x1b[D";    // CSI D: cursor left
+inline const std::string KeyF1 = "\x1bOP";      // SS3 P: F1
+inline const std::string KeyF2 = "\x1bOQ";      // SS3 Q: F2
+inline const std::string KeyF3 = "\x1bOR";      // SS3 R: F3
+inline const std::string KeyF4 = "\x1bOS";      // SS3 S: F4
+inline const std::string KeyF5 = "\x1b[15~";    // CSI 15 ~: F5
+inline const std::string KeyEsc = "\x1b";       // a lone ESC: Escape
+
+// An SGR mouse press and release at a 1-based cell; button 0 left, 2 right.
+inline std::string Click(int row, int column, int button = 0) {
+    const std::string at = std::to_string(button) + ";" + std::to_string(column) + ";" +
+                           std::to_string(row);
+    return "\x1b[<" + at + "M" + "\x1b[<" + at + "m";  // CSI < b;x;y M press, m release
+}
+
+// Lines "Line 1", "Line 2", ... each ended by CR LF.
+inline std::string NumberedLines(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + "\r\n";
+    return text;
+}
+
+// A row of a box: the left character, inner characters of fill, the right.
+inline std::string BoxRow(char left, int inner, char fill, char right) {
+    std::string row(1, left);
+    row.append(static_cast<size_t>(inner), fill);
+    row += right;
+    return row;
+}
+
+// The 80 characters of a screen row of text memory.
+inline std::string ScreenRow(int row) {
+    std::string text;
+    for (int column = 1; column <= ScreenColumns; ++column)
+        text += static_cast<char>(CellAt(row, column).character);
+    return text;
+}
+
+// A copy of text memory taken at every Present, with the printer's output
+// as it stood then.
+struct Frame {
+    std::vector<Cell> cells;
+    size_t printed = 0;
+    const Cell& At(int row, int column) const {
+        return cells[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
+    }
+    std::string Row(int row) const {
+        std::string text;
+        for (int column = 1; column <= ScreenColumns; ++column)
+            text += static_cast<char>(At(row, column).character);
+        return text;
+    }
+};
+inline std::vector<Frame> RecordedFrames;
+inline ConsoleBackend RecordedBackend;
+
+inline void RecordFrames() {
+    RecordedFrames.clear();
+    RecordedBackend = Backend();
+    ConsoleBackend recording = RecordedBackend;
+    recording.Present = [] {
+        Frame frame;
+        frame.cells.assign(TextMemory(), TextMemory() + ScreenRows * ScreenColumns);
+        frame.printed = HeadlessPrinted().size();
+        RecordedFrames.push_back(frame);
+        RecordedBackend.Present();
+    };
+    InstallBackend(recording);
+}
+
+class ReaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetHeadless();
+        ResetReaderState();
+        SetMouseAvailable(true);
+    }
+    void TearDown() override {
+        if (!ReaderEnded) CloseFile(DocumentHandle);
+    }
+
+    // Starts the reader on a document holding text.
+    void Start(const std::string& text, const std::string& tail = "",
+               const std::string& page_count = "  26") {
+        SetDocumentFields("    TEST.EXE", page_count);
+        const std::string stub(static_cast<size_t>(TextOrigin), 'S');
+        const std::string path =
+            dir.Write("TEST.EXE", AssembleDocument(stub, "    TEST.EXE", page_count, text));
+        StartReader(path, tail);
+        DrawScreen();
+    }
+
+    // Types bytes, carries out the one command they yield and draws again.
+    void Do(const std::string& bytes) {
+        HeadlessInput(bytes);
+        CarryOutCommand(WaitForCommand());
+        if (!ReaderEnded) DrawScreen();
+    }
+
+    TempDir dir;
+};
