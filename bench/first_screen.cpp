@@ -62,7 +62,7 @@ double MedianFirstScreen(const Target& target, const std::string& dir, int runs)
 int main() {
     const BenchFiles files = PrepareBenchFiles();
     const int runs = RunCount(9);
-    const Target document{"document", {files.document}, 1, "\x1b"};
+    const Target document{"document", {files.document}, 1, "\x1b"};  // Escape ends it
     const Target less{"less", {"/usr/bin/less", files.text}, 0, "q"};
     const double document_ms = MedianFirstScreen(document, files.dir, runs);
     const double less_ms = MedianFirstScreen(less, files.dir, runs);

@@ -64,7 +64,7 @@ std::vector<double> TimePresses(const Target& target, const std::string& dir, in
 int main() {
     const BenchFiles files = PrepareBenchFiles();
     const int presses = RunCount(300);
-    const Target document{"document", {files.document}, 1, "\x1b[6~", "\x1b"};
+    const Target document{"document", {files.document}, 1, "\x1b[6~", "\x1b"};  // PgDn; Escape
     const Target less{"less", {"/usr/bin/less", files.text}, 0, " ", "q"};
     const std::vector<double> document_times = TimePresses(document, files.dir, presses);
     const std::vector<double> less_times = TimePresses(less, files.dir, presses);

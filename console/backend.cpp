@@ -18,9 +18,9 @@ const ConsoleBackend inert = {
     .ResumeScreen = [] {},
     .Restore = [] {},
 };
-const ConsoleBackend* installed = &inert;
+ConsoleBackend installed = inert;
 }  // namespace
 
-const ConsoleBackend& Backend() { return *installed; }
+const ConsoleBackend& Backend() { return installed; }
 
-void InstallBackend(const ConsoleBackend& backend) { installed = &backend; }
+void InstallBackend(const ConsoleBackend& backend) { installed = backend; }

@@ -34,7 +34,7 @@ struct ConsoleBackend {
     void (*Restore)();
 };
 
-// The installed backend; an inert one until a program installs another. The
-// backend given must live as long as the program (a static table).
+// The installed backend (a copy of the one given); an inert one until a
+// program installs another.
 const ConsoleBackend& Backend();
 void InstallBackend(const ConsoleBackend& backend);

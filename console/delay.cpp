@@ -16,18 +16,17 @@ int32_t CalibrateDelay() { return Calibration; }
 
 void Delay(int units, int32_t calibration) {
     if (units <= 0) return;
-    const ConsoleBackend& backend = Backend();
-    backend.Present();  // the screen appears whole before every pause
+    Backend().Present();  // the screen appears whole before every pause
     int64_t passes = calibration / 44 + 1;
     if (passes < 1) passes = 1;
     const int64_t duration_ms = (static_cast<int64_t>(units) * passes * 5 / 4 + 500) / 1000;
-    const int64_t end = backend.NowMs() + duration_ms;
+    const int64_t end = Backend().NowMs() + duration_ms;
     const unsigned arrivals = InputArrivals();
     int row = 0, column = 0;
     MousePointerCell(row, column);
     for (;;) {
         if (KeyWaiting() || InputArrivals() != arrivals) return;
-        int64_t now = backend.NowMs();
+        int64_t now = Backend().NowMs();
         if (now >= end) return;
         int64_t wait = end - now;
         PumpInput(static_cast<int>(wait < 1000000 ? wait : 1000000));
@@ -36,7 +35,7 @@ void Delay(int units, int32_t calibration) {
         if (new_row != row || new_column != column) {
             row = new_row;
             column = new_column;
-            if (MousePointerShown()) backend.Present();  // the pointer follows the mouse
+            if (MousePointerShown()) Backend().Present();  // the pointer follows the mouse
         }
     }
 }

@@ -126,7 +126,6 @@ void ChangeDirectory(const std::string& path) {
     int error = HostPath(path, host);
     if (error == 0 && chdir(host.c_str()) != 0) error = errno == ENOENT ? ENOTDIR : errno;
     if (error) RecordErrno(error);  // a missing directory is "path not found"
-
 }
 
 int FileCount(const std::string& pattern) {

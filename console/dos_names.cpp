@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_reading.h"
+
 namespace {
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -115,11 +117,13 @@ bool MatchPart(const std::string& host_dir, const std::string& part, std::string
     if (stat((host_dir + "/" + part).c_str(), &info) == 0) return true;
     std::vector<DosEntry> entries;
     if (!ListDosDirectory(host_dir, entries)) return false;
+    const DosEntry* match = nullptr;
     for (const DosEntry& entry : entries)
-        if (EqualNoCase(entry.dos, part)) return host_name = entry.host, true;
+        if (!match && EqualNoCase(entry.dos, part)) match = &entry;
     for (const DosEntry& entry : entries)
-        if (EqualNoCase(entry.host, part)) return host_name = entry.host, true;
-    return false;
+        if (!match && EqualNoCase(entry.host, part)) match = &entry;
+    if (match) host_name = match->host;
+    return match != nullptr;
 }
 
 void AppendPart(std::string& path, const std::string& part) {
@@ -262,20 +266,5 @@ int OpenDosFile(const std::string& dos_name, int flags, int mode, int& error) {
     std::string path;
     error = HostPath(dos_name, path);
     if (error) return -1;
-    int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
-    if (fd < 0) return error = errno, -1;
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        return error = EISDIR, -1;
-    }
-    if (fd < 5) {
-        int high = fcntl(fd, F_DUPFD_CLOEXEC, 5);
-        error = errno;
-        close(fd);
-        if (high < 0) return -1;
-        fd = high;
-    }
-    error = 0;
-    return fd;
+    return OpenHostFile(path, flags, mode, error);
 }

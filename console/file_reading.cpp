@@ -4,6 +4,7 @@
 #include "file_reading.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,11 +17,20 @@ void RecordErrno() { FileError = FileErrorFromErrno(errno); }
 }  // namespace
 
 int OpenHostFile(const std::string& path, int flags, int mode, int& error) {
-    int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+    // Opened without waiting (a pipe with no writer would block), then made
+    // blocking again for the reads and writes.
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     if (fd < 0) {
         error = errno;
         return -1;
     }
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {  // a directory is no file
+        close(fd);
+        error = EISDIR;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Handles 0 to 4 are the standard ones and never closed: keep ours above.
     int handle = fcntl(fd, F_DUPFD_CLOEXEC, 5);
     error = handle < 0 ? errno : 0;

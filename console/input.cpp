@@ -43,12 +43,11 @@ int FileEvents() {
 
 void PumpInput(int timeout_ms) {
     if (KeyWaiting()) return;
-    const ConsoleBackend& backend = Backend();
-    const int64_t deadline = backend.NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
+    const int64_t deadline = Backend().NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
     bool first_read = true;
     char buffer[256];
     for (;;) {
-        int64_t now = backend.NowMs();
+        int64_t now = Backend().NowMs();
         if (decoder.Pending() && now - pending_since >= KeyDecoder::EscapeWaitMs) {
             decoder.Timeout(static_cast<int>(now - pending_since), events);
             pending_since = now;
@@ -64,7 +63,12 @@ void PumpInput(int timeout_ms) {
             if (wait < 0) wait = 0;
         }
         first_read = false;
-        int count = backend.ReadInput(buffer, static_cast<int>(sizeof buffer), static_cast<int>(wait));
+        // A byte gives at most one key: read no more than the queue can hold,
+        // so typed-ahead or redirected input waits in the system unlost.
+        int room = QueueSize - queue_count;
+        if (room > static_cast<int>(sizeof buffer)) room = static_cast<int>(sizeof buffer);
+        if (room == 0) return;
+        int count = Backend().ReadInput(buffer, room, static_cast<int>(wait));
         if (count < 0) {
             // End of input: what is pending is given out, then Escape, so
             // that every wait for a key ends.
@@ -75,7 +79,7 @@ void PumpInput(int timeout_ms) {
         }
         if (count > 0) {
             decoder.Feed(buffer, static_cast<size_t>(count), events);
-            pending_since = backend.NowMs();
+            pending_since = Backend().NowMs();
             if (FileEvents() > 0) return;
         }
     }
@@ -97,7 +101,11 @@ bool TakeResize() {
     return true;
 }
 
-void NoteResize() { resized = 1; }
+// A resize also ends a pause, so that the screen is drawn again at once.
+void NoteResize() {
+    resized = 1;
+    ++arrivals;
+}
 
 unsigned InputArrivals() { return arrivals; }
 

@@ -12,7 +12,7 @@ int TakeKey();
 // True once after the terminal was resized (the screen must be drawn again).
 bool TakeResize();
 void NoteResize();
-// Counts the keys and button presses and releases filed so far (pointer
+// Counts the keys, button presses and releases and resizes so far (pointer
 // motion alone is not counted): a pause ends when this moves.
 unsigned InputArrivals();
 // Puts a key into the queue (scripted input in tests).

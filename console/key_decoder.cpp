@@ -3,8 +3,6 @@
 // tmux and the Linux console, Alt as an ESC prefix, UTF-8 typed characters.
 #include "key_decoder.h"
 
-#include <cstring>
-
 #include "cp437.h"
 
 namespace {
@@ -39,52 +37,43 @@ constexpr Scans KeyScans[] = {
 };
 
 // Sequences matched whole, before the general CSI and SS3 rules.
+// Each is ESC and two or three more bytes.
 struct Sequence {
-    const char* bytes;
+    char tail[4];  // the bytes after ESC
     int16_t code;
 };
 constexpr Sequence FixedSequences[] = {
-    {"\033OA", -0x48},  // SS3 A: cursor up (application cursor keys)
-    {"\033OB", -0x50},  // SS3 B: cursor down
-    {"\033OC", -0x4D},  // SS3 C: cursor right
-    {"\033OD", -0x4B},  // SS3 D: cursor left
-    {"\033OH", -0x47},  // SS3 H: Home
-    {"\033OF", -0x4F},  // SS3 F: End
-    {"\033OP", -0x3B},  // SS3 P: F1
-    {"\033OQ", -0x3C},  // SS3 Q: F2
-    {"\033OR", -0x3D},  // SS3 R: F3
-    {"\033OS", -0x3E},  // SS3 S: F4
-    {"\033Oa", -0x8D},  // rxvt SS3 a: Ctrl-Up
-    {"\033Ob", -0x91},  // rxvt SS3 b: Ctrl-Down
-    {"\033Oc", -0x74},  // rxvt SS3 c: Ctrl-Right
-    {"\033Od", -0x73},  // rxvt SS3 d: Ctrl-Left
-    {"\033OM", 13},     // SS3 M: keypad Enter (application keypad)
-    {"\033Oj", '*'},    // SS3 j: keypad *
-    {"\033Ok", '+'},    // SS3 k: keypad +
-    {"\033Ol", ','},    // SS3 l: keypad ,
-    {"\033Om", '-'},    // SS3 m: keypad -
-    {"\033On", '.'},    // SS3 n: keypad .
-    {"\033Oo", '/'},    // SS3 o: keypad /
-    {"\033Op", '0'},    // SS3 p..y: keypad digits 0..9
-    {"\033Oq", '1'},
-    {"\033Or", '2'},
-    {"\033Os", '3'},
-    {"\033Ot", '4'},
-    {"\033Ou", '5'},
-    {"\033Ov", '6'},
-    {"\033Ow", '7'},
-    {"\033Ox", '8'},
-    {"\033Oy", '9'},
-    {"\033OX", '='},    // SS3 X: keypad =
-    {"\033[[A", -0x3B}, // Linux console CSI [ A..E: F1..F5
-    {"\033[[B", -0x3C},
-    {"\033[[C", -0x3D},
-    {"\033[[D", -0x3E},
-    {"\033[[E", -0x3F},
-    {"\033[a", -0x48},  // rxvt CSI a..d: Shift-Up, Shift-Down, Shift-Right, Shift-Left
-    {"\033[b", -0x50},
-    {"\033[c", -0x4D},
-    {"\033[d", -0x4B},
+    {"OA", -0x48},  // SS3 A: cursor up (application cursor keys)
+    {"OB", -0x50},  // SS3 B: cursor down
+    {"OC", -0x4D},  // SS3 C: cursor right
+    {"OD", -0x4B},  // SS3 D: cursor left
+    {"OH", -0x47},  // SS3 H: Home
+    {"OF", -0x4F},  // SS3 F: End
+    {"OP", -0x3B},  // SS3 P: F1
+    {"OQ", -0x3C},  // SS3 Q: F2
+    {"OR", -0x3D},  // SS3 R: F3
+    {"OS", -0x3E},  // SS3 S: F4
+    {"Oa", -0x8D},  // rxvt SS3 a: Ctrl-Up
+    {"Ob", -0x91},  // rxvt SS3 b: Ctrl-Down
+    {"Oc", -0x74},  // rxvt SS3 c: Ctrl-Right
+    {"Od", -0x73},  // rxvt SS3 d: Ctrl-Left
+    {"OM", 13},     // SS3 M: keypad Enter (application keypad)
+    {"Oj", '*'},    // SS3 j: keypad *
+    {"Ok", '+'},    // SS3 k: keypad +
+    {"Ol", ','},    // SS3 l: keypad ,
+    {"Om", '-'},    // SS3 m: keypad -
+    {"On", '.'},    // SS3 n: keypad .
+    {"Oo", '/'},    // SS3 o: keypad /
+    {"OX", '='},    // SS3 X: keypad =
+    {"[[A", -0x3B},  // Linux console CSI [ A..E: F1..F5
+    {"[[B", -0x3C},
+    {"[[C", -0x3D},
+    {"[[D", -0x3E},
+    {"[[E", -0x3F},
+    {"[a", -0x48},  // rxvt CSI a..d: Shift-Up, Shift-Down, Shift-Right, Shift-Left
+    {"[b", -0x50},
+    {"[c", -0x4D},
+    {"[d", -0x4B},
 };
 
 // Final bytes of CSI and SS3 that name a key; the modifier is a parameter.
@@ -302,12 +291,17 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
     uint8_t c = b[1];
     bool prefix = false;
     for (const Sequence& s : FixedSequences) {
-        size_t length = std::strlen(s.bytes);
-        if (n >= length && std::memcmp(b, s.bytes, length) == 0) {
+        size_t length = s.tail[2] != 0 ? 4 : 3, same = 1;
+        while (same < n && same < length && b[same] == static_cast<uint8_t>(s.tail[same - 1])) ++same;
+        if (same == length) {
             EmitKey(out, extra_mods != 0 ? WithAlt(s.code) : s.code);
             return length;
         }
-        if (n < length && std::memcmp(b, s.bytes, n) == 0) prefix = true;
+        if (same == n) prefix = true;
+    }
+    if (n >= 3 && c == 'O' && b[2] >= 'p' && b[2] <= 'y') {  // SS3 p..y: keypad digits 0..9
+        EmitKey(out, '0' + (b[2] - 'p'));
+        return 3;
     }
     if (n == 2 && (c == '[' || c == 'O')) {
         if (!flush) return 0;

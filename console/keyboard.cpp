@@ -21,21 +21,23 @@ int ReadKeyCode() {
     return TakeKey();
 }
 
-// The pointer follows the mouse while the program waits.
+// While it waits, the screen is shown again when the pointer moves or the
+// terminal was resized.
 int WaitKeyCode() {
-    const ConsoleBackend& backend = Backend();
-    backend.Present();
+    Backend().Present();
+    unsigned arrivals = InputArrivals();
     int row = 0, column = 0;
     MousePointerCell(row, column);
     while (!KeyWaiting()) {
         PumpInput(1000);
+        if (KeyWaiting()) break;
         int new_row = 0, new_column = 0;
         MousePointerCell(new_row, new_column);
-        if (new_row != row || new_column != column) {
-            row = new_row;
-            column = new_column;
-            if (MousePointerShown()) backend.Present();
-        }
+        bool moved = (new_row != row || new_column != column) && MousePointerShown();
+        if (moved || InputArrivals() != arrivals) Backend().Present();
+        arrivals = InputArrivals();
+        row = new_row;
+        column = new_column;
     }
     return TakeKey();
 }

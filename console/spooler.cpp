@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,11 +29,11 @@ int64_t NowMs() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// LPDEST, else PRINTER, else "" for the spooler's default destination.
-std::string Destination() {
+// LPDEST, else PRINTER, else null for the spooler's default destination.
+const char* Destination() {
     const char* name = getenv("LPDEST");
     if (!name || !*name) name = getenv("PRINTER");
-    return name ? name : "";
+    return name && *name ? name : nullptr;
 }
 
 // Our environment for a client, with its messages in the C locale so that
@@ -100,8 +101,10 @@ bool WaitClient(pid_t pid, int64_t deadline) {
     return false;
 }
 
-// Runs a client and collects what it writes, all by the deadline.
-bool RunClient(const char* const* argv, std::string& output, int64_t deadline) {
+// Runs a client and collects what it writes (as much as fits in `output`,
+// NUL-terminated after `used` bytes already there), all by the deadline.
+bool RunClient(const char* const* argv, char* output, size_t used, size_t size, int64_t deadline) {
+    output[used] = '\0';
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     pid_t pid = StartClient(argv, -1, fds[1]);
@@ -121,37 +124,48 @@ bool RunClient(const char* const* argv, std::string& output, int64_t deadline) {
         ssize_t got = read(fds[0], chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        output.append(chunk, static_cast<size_t>(got));
+        size_t take = static_cast<size_t>(got);
+        if (take > size - 1 - used) take = size - 1 - used;
+        std::memcpy(output + used, chunk, take);
+        used += take;
+        output[used] = '\0';
     }
     close(fds[0]);
     return WaitClient(pid, deadline);
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+// Whether a line of the answer starts with the two parts joined.
+bool HasLine(const char* answer, const char* first, const char* second) {
+    char line[320];
+    snprintf(line, sizeof line, "\n%s%s", first, second);
+    return std::strstr(answer, line) != nullptr;
 }
 }  // namespace
 
 bool SpoolerReady() {
     int64_t deadline = NowMs() + 900;
-    std::string destination = Destination();
-    std::string answer;
-    if (destination.empty()) {
+    char answer[4096];
+    char destination[256];
+    const char* named = Destination();
+    if (named) {
+        snprintf(destination, sizeof destination, "%s", named);
+    } else {
         const char* ask_default[] = {"lpstat", "-d", nullptr};
-        if (!RunClient(ask_default, answer, deadline)) return false;
-        size_t at = answer.find("destination: ");
-        if (at == std::string::npos) return false;
-        at += 13;
-        destination = answer.substr(at, answer.find_first_of(" \n", at) - at);
+        if (!RunClient(ask_default, answer, 0, sizeof answer, deadline)) return false;
+        // "system default destination: NAME"
+        const char* at = std::strstr(answer, "destination: ");
+        if (!at) return false;
+        snprintf(destination, sizeof destination, "%s", at + 13);
     }
-    destination = destination.substr(0, destination.find('/'));  // without an instance
-    if (destination.empty()) return false;
-    const char* ask[] = {"lpstat", "-r", "-a", destination.c_str(), "-p", destination.c_str(), nullptr};
-    answer = "\n";
-    if (!RunClient(ask, answer, deadline)) return false;
-    return Contains(answer, "\nscheduler is running") &&
-           Contains(answer, "\n" + destination + " accepting requests") &&
-           !Contains(answer, "\nprinter " + destination + " disabled");
+    destination[std::strcspn(destination, "/ \n")] = '\0';  // without an instance
+    if (!destination[0]) return false;
+    const char* ask[] = {"lpstat", "-r", "-a", destination, "-p", destination, nullptr};
+    answer[0] = '\n';
+    if (!RunClient(ask, answer, 1, sizeof answer, deadline)) return false;
+    char printer_line[300];
+    snprintf(printer_line, sizeof printer_line, "printer %s", destination);
+    return HasLine(answer, "scheduler is running", "") && HasLine(answer, destination, " accepting requests") &&
+           !HasLine(answer, printer_line, " disabled");
 }
 
 bool SpoolerWrite(const std::string& bytes) {
@@ -159,12 +173,8 @@ bool SpoolerWrite(const std::string& bytes) {
         signal(SIGPIPE, SIG_IGN);  // a spooler that goes away fails the write only
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        std::string destination = Destination();
-        const char* argv[] = {"lp", "-s", "-o", "raw", nullptr, nullptr, nullptr};
-        if (!destination.empty()) {
-            argv[4] = "-d";
-            argv[5] = destination.c_str();
-        }
+        const char* destination = Destination();
+        const char* argv[] = {"lp", "-s", "-o", "raw", destination ? "-d" : nullptr, destination, nullptr};
         job_pid = StartClient(argv, fds[0], -1);
         close(fds[0]);
         if (job_pid < 0) {

@@ -110,6 +110,16 @@ void Wake() {
     errno = saved_errno;
 }
 
+// Installs a handler. Interrupted system calls elsewhere (reads, waits for a
+// command) go on by themselves; ReadInput's poll() still wakes.
+void Catch(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
 void OnFatalSignal(int signal_number) {
     GiveBackTerminal();
     signal(signal_number, SIG_DFL);
@@ -127,10 +137,7 @@ void OnStop(int) {
     sigaddset(&stop_set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
     raise(SIGTSTP);  // stops here until SIGCONT
-    struct sigaction again {};
-    again.sa_handler = OnStop;
-    sigemptyset(&again.sa_mask);
-    sigaction(SIGTSTP, &again, nullptr);
+    Catch(SIGTSTP, OnStop);
     if (had_it && !suspended) TakeTerminal();
     redraw_pending = 1;
     Wake();
@@ -158,13 +165,6 @@ void OnResize(int) {
 // A handler that does nothing: a write to a closed pipe fails with EPIPE
 // instead of ending the program, and programs we start get the default back.
 void OnBrokenPipe(int) {}
-
-void Catch(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
 
 void ReadTerminalSize() {
     winsize size{};
@@ -196,12 +196,12 @@ bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// Terminals that speak xterm's mouse protocol.
+// Terminals that speak xterm's mouse protocol, by the start of TERM.
 bool TermReportsMouse(const char* term) {
     if (term == nullptr || *term == '\0') return false;
-    static const char* const prefixes[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty",
-                                           "foot", "vte", "gnome", "konsole", "st"};
-    for (const char* prefix : prefixes)
+    static const char prefixes[] =
+        "xterm\0screen\0tmux\0rxvt\0alacritty\0kitty\0foot\0vte\0gnome\0konsole\0st\0";
+    for (const char* prefix = prefixes; *prefix != '\0'; prefix += std::strlen(prefix) + 1)
         if (StartsWith(term, prefix)) return true;
     return false;
 }
@@ -220,10 +220,13 @@ int DetectMonitorKind() {
     return 7;
 }
 
+std::string frame;  // one frame's bytes, kept to save allocations
+
 void Present() {
     ServeRedraw();
-    if (!on_terminal || suspended) return;
-    static std::string frame;
+    // Nothing reaches the terminal while it is given back (another program,
+    // a stop) or after it was put back at exit.
+    if (!taken) return;
     frame.clear();
     PresentTo(frame);
     if (!frame.empty()) WriteAll(1, frame.data(), frame.size());
@@ -231,6 +234,7 @@ void Present() {
 
 int ReadInput(char* buffer, int size, int timeout_ms) {
     ServeRedraw();
+    if (size <= 0) return 0;
     pollfd fds[2] = {{0, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
     const int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms < 0 ? -1 : timeout_ms);
     if (ready < 0) {
@@ -258,7 +262,9 @@ int64_t NowMs() {
 
 bool OutputIsScreen() { return on_terminal; }
 
-bool WriteStandardOutput(const std::string& bytes) { return WriteAll(1, bytes.data(), bytes.size()); }
+bool WriteStandardOutput(const std::string& bytes) {
+    return WriteAll(1, bytes.data(), bytes.size());
+}
 
 void SuspendScreen() {
     if (!on_terminal || suspended) return;

@@ -36,18 +36,28 @@ void ShowFailure(Failure failure) {
     }
 }
 
-// The text of the source, block by block after the stub; false (with the
-// reason) when a block cannot be read or written.
-Failure CopyText(int source, int target, int64_t size) {
-    std::string block;
+// The text of the source, block by block after the stub, counting its
+// lines on the way; the failure when a block cannot be read or written.
+Failure CopyText(int source, int target, int64_t size, LineTally& tally) {
+    std::string block(static_cast<size_t>(size < CopyBlock ? size : CopyBlock), '\0');
     for (int64_t position = 0; position < size; position += CopyBlock) {
         const int64_t left = size - position;
-        block.assign(static_cast<size_t>(left > CopyBlock ? CopyBlock : left), '\0');
+        if (left < CopyBlock) block.resize(static_cast<size_t>(left));
         SeekFile(source, position);
         ReadBytes(source, block);
         if (FileError != 0) return Failure::Source;
+        tally.Add(block.data(), block.size());
         if (!DocumentServices.WriteTarget(target, block.data(), block.size())) return Failure::Target;
     }
+    return Failure::None;
+}
+
+// The page count, known once the text is copied, into its field.
+Failure WritePageCount(int target, int64_t lines) {
+    const std::string field = PageCountFieldText(PageCount(lines));
+    SeekFile(target, PageCountFieldOffset);
+    if (FileError != 0 || !DocumentServices.WriteTarget(target, field.data(), field.size()))
+        return Failure::Target;
     return Failure::None;
 }
 
@@ -55,10 +65,7 @@ Failure CopyText(int source, int target, int64_t size) {
 Failure WriteDocument(int64_t size) {
     std::string stub;
     if (!ReadOwnFileEnd(StubSize, stub) || !StubLooksSealed(stub)) return Failure::Stub;
-    std::string work_buffer(static_cast<size_t>(CopyBlock), '\0');
-    const int64_t lines = LineCount(SourceName, work_buffer);
-    if (lines < 0) return Failure::Source;
-    FillStubFields(stub, TargetName, lines);
+    FillStubFields(stub, TargetName, 0);
 
     int source = -1;
     OpenFile(SourceName, source);
@@ -69,8 +76,10 @@ Failure WriteDocument(int64_t size) {
     Failure failure = target == -1 ? Failure::Target : Failure::None;
     if (failure == Failure::None && !DocumentServices.WriteTarget(target, stub.data(), stub.size()))
         failure = Failure::Target;
-    if (failure == Failure::None) failure = CopyText(source, target, size);
+    LineTally tally;
+    if (failure == Failure::None) failure = CopyText(source, target, size, tally);
     CloseFile(source);
+    if (failure == Failure::None) failure = WritePageCount(target, tally.Lines());
     if (failure == Failure::None && !CommitTemporary(target_path)) failure = Failure::Target;
     if (failure != Failure::None) AbandonTemporary();
     return failure;

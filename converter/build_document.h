@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
-// Free space asked for beyond the text, and the block size of the copy.
+// Free space asked for beyond the text, and the block size of the copy: large
+// blocks keep the copy as fast as the system's own file copy.
 constexpr int64_t SpaceMargin = 15000;
-constexpr int64_t CopyBlock = 10000;
+constexpr int64_t CopyBlock = 1 << 20;
 
 // What the build asks of the system, replaceable so that a test can offer
 // any free-space figure or a disk that fills up.

@@ -144,10 +144,12 @@ int CreateTemporaryBeside(const std::string& target_host_path) {
 
 bool CommitTemporary(const std::string& target_host_path) {
     if (temporary_file == -1) return false;
-    const bool flushed = fsync(temporary_file) == 0;
+    // No fsync: the rename replaces the target only after every byte was
+    // written, which is what keeps the old target on any failure or
+    // interrupt; flushing to the disk is left to the system, as for cp.
     const bool closed = close(temporary_file) == 0;
     temporary_file = -1;
-    if (!flushed || !closed || rename(temporary_path, target_host_path.c_str()) != 0) {
+    if (!closed || rename(temporary_path, target_host_path.c_str()) != 0) {
         AbandonTemporary();
         return false;
     }

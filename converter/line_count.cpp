@@ -15,14 +15,22 @@ constexpr int ErrorBuffer = 83;
 }  // namespace
 
 int64_t CountLineEnds(const char* data, size_t size, bool& after_cr) {
+    if (size == 0) return 0;
+    // Every CR and every LF ends a line, but the LF of a CR LF pair belongs
+    // to its CR. Two branch-free passes: the compiler turns them into
+    // vector code, which keeps a gigabyte's count well under a second.
     int64_t ends = 0;
-    for (size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        // LF right after CR belongs to the same line end.
-        if (c == '\r' || (c == '\n' && !after_cr)) ++ends;
-        after_cr = c == '\r';
-    }
-    return ends;
+    for (size_t i = 0; i < size; ++i) ends += (data[i] == '\r') + (data[i] == '\n');
+    int64_t pairs = after_cr && data[0] == '\n' ? 1 : 0;
+    for (size_t i = 0; i + 1 < size; ++i) pairs += (data[i] == '\r') & (data[i + 1] == '\n');
+    after_cr = data[size - 1] == '\r';
+    return ends - pairs;
+}
+
+void LineTally::Add(const char* data, size_t size) {
+    if (size == 0) return;
+    ends += CountLineEnds(data, size, after_cr);
+    last = data[size - 1];
 }
 
 int64_t LineCount(const std::string& name, std::string& work_buffer) {
@@ -38,29 +46,24 @@ int64_t LineCount(const std::string& name, std::string& work_buffer) {
         CloseFile(handle);
         return -1;
     }
-    int64_t ends = 0;
-    int64_t position = 0;
-    bool after_cr = false;
-    char last = '\n';
-    while (position < size) {
+    LineTally tally;
+    std::string last_piece;
+    for (int64_t position = 0; position < size;) {
         const int64_t left = size - position;
-        const size_t piece = left < static_cast<int64_t>(work_buffer.size())
-                                 ? static_cast<size_t>(left)
-                                 : work_buffer.size();
-        std::string block(piece, '\0');
+        std::string& piece = left < static_cast<int64_t>(work_buffer.size())
+                                 ? last_piece.assign(static_cast<size_t>(left), '\0')
+                                 : work_buffer;
         SeekFile(handle, position);
-        ReadBytes(handle, block);
+        ReadBytes(handle, piece);
         if (FileError != 0) {
             CloseFile(handle);
             return -1;
         }
-        ends += CountLineEnds(block.data(), piece, after_cr);
-        last = block[piece - 1];
-        position += static_cast<int64_t>(piece);
+        tally.Add(piece.data(), piece.size());
+        position += static_cast<int64_t>(piece.size());
     }
     CloseFile(handle);
-    // A last line without a line end is a line all the same.
-    return last == '\r' || last == '\n' ? ends : ends + 1;
+    return tally.Lines();
 }
 
 int64_t PageCount(int64_t lines) {

@@ -15,6 +15,16 @@ int64_t LineCount(const std::string& name, std::string& work_buffer);
 // Counts line ends in data[0..size) carried on from the state of the
 // previous piece (whether that piece ended with CR).
 int64_t CountLineEnds(const char* data, size_t size, bool& after_cr);
+// Lines counted piece by piece as a text goes past, so that the build counts
+// while it copies instead of reading the text twice.
+struct LineTally {
+    int64_t ends = 0;
+    bool after_cr = false;
+    char last = '\n';  // the last byte seen; a line end before any byte
+    void Add(const char* data, size_t size);
+    // A last line without a line end is a line all the same.
+    int64_t Lines() const { return last == '\r' || last == '\n' ? ends : ends + 1; }
+};
 // lines / 24 + 1, held to what the field can show.
 int64_t PageCount(int64_t lines);
 // The page count as the field stores it: right-justified in 4 characters.

@@ -77,6 +77,7 @@ const Command commands[] = {
     {-81, NextPage, Nothing},            // PgDn
 };
 
+// Carries out one action of the command table.
 void Perform(Action action) {
     switch (action) {
     case Nothing: break;

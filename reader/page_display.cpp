@@ -14,18 +14,26 @@ const char CommandLabels[] =
     "PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END";
 const char ExitText[] =
     "HELP                                             Press any key to exit";
+static_assert(sizeof CommandLabels == 71 && sizeof ExitText == 71, "both fill columns 11 to 80");
 
 constexpr int ShownColumns = 80;
-constexpr int LastFirstColumn = RowLength - ShownColumns + 1;  // 177: beyond any bound kept
+// The furthest shift whose 80 positions still lie inside a row.
+constexpr int LastFirstColumn = RowLength - ShownColumns + 1;
+
+// PrintAt of the length bytes at text; one out-of-line copy of the string
+// building keeps every caller small.
+__attribute__((noinline)) void PrintBytes(const char* text, size_t length, int colour) {
+    PrintAt(std::string(text, length), colour);
+}
 
 // Recolours one cell in place, keeping its character; the mouse pointer is
 // hidden while the cell is read and written.
 void MarkCell(int row, int column, int colour) {
     if (row < 2 || row > 25) return;
     MouseHide();
-    const int character = ReadCell(row, column, 0);
+    const char character = static_cast<char>(ReadCell(row, column, 0));
     SetCursor(row, column);
-    PrintAt(Chr(character), colour);
+    PrintBytes(&character, 1, colour);
     MouseShow();
 }
 }  // namespace
@@ -34,9 +42,9 @@ void DrawCommandBar() {
     ClearRect(1, 1, 25, 80, TextColour);
     SetCursor(1, 1);
     PrintAt(Blanks(80), BarColour);
-    PrintAt("KIVO", BarColour);
+    PrintBytes("KIVO", 4, BarColour);
     SetCursor(1, 11);
-    PrintAt(TopicMode ? ExitText : CommandLabels, BarColour);
+    PrintBytes(TopicMode ? ExitText : CommandLabels, sizeof CommandLabels - 1, BarColour);
 }
 
 void DrawScreen() {
@@ -48,15 +56,15 @@ void DrawScreen() {
     int first = FirstColumn;
     if (first < 1) first = 1;
     if (first > LastFirstColumn) first = LastFirstColumn;
+    const size_t start = static_cast<size_t>(first - 1);
     for (int row = 1; row <= PageRows; ++row) {
         SetCursor(row + 1, 1);
         const std::string& line = PageLines[row - 1];
-        std::string shown(ShownColumns, ' ');
-        for (int i = 0; i < ShownColumns; ++i) {
-            const size_t at = static_cast<size_t>(first - 1 + i);
-            if (at < line.size()) shown[static_cast<size_t>(i)] = line[at];
-        }
-        PrintAt(shown, TextColour);
+        // Rows are RowLength long; a shorter one is shown as blanks.
+        if (line.size() >= start + ShownColumns)
+            PrintBytes(line.data() + start, ShownColumns, TextColour);
+        else
+            PrintAt(Blanks(ShownColumns), TextColour);
     }
     if (!TopicMode) {
         if (StartPage == CurrentPage) MarkCell(StartRow, 1, StartMarkColour);

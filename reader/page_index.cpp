@@ -18,7 +18,8 @@ int64_t PageStart(int page) {
 }
 
 void ResetPageIndex(int64_t first_page) {
-    PageStarts.assign(1, first_page);
+    PageStarts.clear();
+    PageStarts.push_back(first_page);
     LastPage = 1;
     CurrentPage = 1;
     LineBuffer.assign(LineBufferLength, ' ');

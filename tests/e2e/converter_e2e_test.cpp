@@ -116,10 +116,12 @@ TEST(ConverterE2e, OverwriteAnsweredYReplacesAndYesKeepsTheTarget) {
         PtyScreen kivo(Kivo(dir.path(), {"a.txt"}));
         ASSERT_TRUE(kivo.WaitForText(5, 3, "Target file already exists. OverWrite ?"));
         kivo.Send(c.answer + "\r");
-        const int closing_row = c.replaced ? 8 : 7;
+        // The answer's row ends, then one message line a row.
+        const int closing_row = c.replaced ? 9 : 7;
         ASSERT_TRUE(kivo.WaitForText(closing_row, 3, "Press any key.")) << c.answer;
         if (c.replaced) {
-            EXPECT_EQ(kivo.Text(7, 3, 12), "File copied.");
+            EXPECT_EQ(kivo.Text(7, 3, 10), "Copying...");
+            EXPECT_EQ(kivo.Text(8, 3, 12), "File copied.");
         }
         kivo.Send("x");
         EXPECT_EQ(kivo.WaitExit(), 0);
@@ -143,10 +145,10 @@ TEST(ConverterE2e, BrokenConverterReportsTheFailureAndKeepsTheTarget) {
     PtyScreen kivo(Kivo(dir.path(), {"a.txt"}, broken));
     ASSERT_TRUE(kivo.WaitForText(5, 3, "Target file already exists. OverWrite ?"));
     kivo.Send("y\r");
-    ASSERT_TRUE(kivo.WaitForText(7, 3, "Cannot read the reader stub in the converter's own file."))
-        << kivo.RowText(7);
-    EXPECT_EQ(kivo.Text(6, 3, 10), "Copying...");
-    ASSERT_TRUE(kivo.WaitForText(8, 3, "Press any key."));
+    ASSERT_TRUE(kivo.WaitForText(8, 3, "Cannot read the reader stub in the converter's own file."))
+        << kivo.RowText(8);
+    EXPECT_EQ(kivo.Text(7, 3, 10), "Copying...");
+    ASSERT_TRUE(kivo.WaitForText(9, 3, "Press any key."));
     kivo.Send("x");
     EXPECT_EQ(kivo.WaitExit(), 0);
     EXPECT_EQ(dir.Read("A.EXE"), old_target);

@@ -76,6 +76,14 @@ TEST_F(SpoolerTest, OneJobArrivesByteForByte) {
     EXPECT_EQ(cups_.Printed(), "SECOND JOB\r\n");
 }
 
+TEST_F(SpoolerTest, TheDefaultDestinationWhenNoneIsNamed) {
+    unsetenv("PRINTER");
+    EXPECT_TRUE(SpoolerReady());
+    PrinterWriteLine("TO THE DEFAULT");
+    PrinterEndJob();
+    EXPECT_EQ(cups_.Printed(), "TO THE DEFAULT\r\n");
+}
+
 TEST_F(SpoolerTest, LpdestNamesTheDestinationToo) {
     unsetenv("PRINTER");
     setenv("LPDEST", "kivo-test", 1);

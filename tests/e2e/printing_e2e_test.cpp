@@ -3,6 +3,7 @@
 // box while the queue is stopped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@ const std::string F2 = "\x1bOQ";    // SS3 Q: F2
 const std::string F3 = "\x1bOR";    // SS3 R: F3
 const std::string F4 = "\x1bOS";    // SS3 S: F4
 const std::string Down = "\x1b[B";  // CSI B: cursor down
+const std::string PgDn = "\x1b[6~";  // CSI 6 ~: Page down
 const std::string Escape = "\x1b";  // a lone ESC
 
 // Line n of the text; the even ones carry blanks that are never printed.
@@ -65,8 +67,8 @@ protected:
     void ExpectPageDrawnAgain() {
         PtyScreen& screen = *screen_;
         ASSERT_TRUE(screen.WaitForText(11, 1, LineText(10) + " ")) << screen.RowText(11);
-        EXPECT_EQ(screen.Cell(3, 1).bg, 7) << "the markers are cleared";
-        EXPECT_EQ(screen.Cell(6, 2).bg, 7) << "the markers are cleared";
+        EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(3, 1).bg == 7 && screen.Cell(6, 2).bg == 7; }))
+            << "the markers are cleared";
         EXPECT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26"));
     }
 
@@ -79,13 +81,19 @@ TEST_F(PrintingE2e, TheQueueGetsExactlyTheMarkedLines) {
     PtyScreen& screen = *screen_;
     MarkLines2To5();
     screen.Send(F2);
-    EXPECT_EQ(cups_.Printed(), Printed(2, 5));
+    // The job reaches the queue while the reader waits for a key.
+    std::string printed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((printed = cups_.Printed(500)).empty() && std::chrono::steady_clock::now() < deadline)
+        screen.Settle(std::chrono::milliseconds(50));
+    EXPECT_EQ(printed, Printed(2, 5));
     screen.Send("k");  // the key after printing
     ExpectPageDrawnAgain();
-    // F2 again prints nothing: the markers are gone.
-    screen.Send(F2);
-    screen.Settle();
-    EXPECT_EQ(cups_.Printed(2000), Printed(2, 5));
+    // F2 again prints nothing: the markers are gone. (Printing would wait
+    // for a key and take the PgDn.)
+    screen.Send(F2 + PgDn);
+    EXPECT_TRUE(screen.WaitForText(1, 55, "PAGE:2/  26"));
+    EXPECT_EQ(cups_.Printed(), Printed(2, 5));
     screen.Send(Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
 }

@@ -51,7 +51,10 @@ std::u32string DecodeUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        char32_t c = extra == 0   ? b
+                     : extra == 1 ? (b & 0x1F)
+                     : extra == 2 ? (b & 0x0F)
+                                  : (b & 0x07);
         ++i;
         for (; extra > 0 && i < s.size(); --extra, ++i)
             c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
@@ -87,11 +90,10 @@ struct PtyScreen::Impl {
 };
 
 namespace {
-int OnMoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
+int OnMoveCursor(VTermPos pos, VTermPos, int, void* user) {
     auto* impl = static_cast<PtyScreen::Impl*>(user);
     impl->cursor_row = pos.row;
     impl->cursor_column = pos.col;
-    (void)visible;
     return 1;
 }
 
@@ -218,6 +220,9 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
     const pid_t pid = forkpty(&impl_->master, nullptr, nullptr, &size);
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);  // tests that kill the child leave no core files
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
@@ -242,6 +247,7 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
         return;
     }
     fcntl(impl_->master, F_SETFL, fcntl(impl_->master, F_GETFL) | O_NONBLOCK);
+    fcntl(impl_->master, F_SETFD, FD_CLOEXEC);  // later children do not hold this terminal
 #ifdef SYS_pidfd_open
     impl_->pid_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #endif
@@ -291,7 +297,9 @@ void PtyScreen::Click(int row, int column, int button) {
     Release(row, column, button);
 }
 
-void PtyScreen::Press(int row, int column, int button) { Send(MouseBytes(button, row, column, true)); }
+void PtyScreen::Press(int row, int column, int button) {
+    Send(MouseBytes(button, row, column, true));
+}
 
 void PtyScreen::Release(int row, int column, int button) {
     Send(MouseBytes(button, row, column, false));

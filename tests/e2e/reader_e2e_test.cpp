@@ -10,6 +10,7 @@
 #include "cp437.h"
 #include "document_builder.h"
 #include "document_layout.h"
+#include "manual_topic.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -18,6 +19,8 @@ const std::string Labels =
     "PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END";
 const std::string Exit =
     "HELP                                             Press any key to exit";
+// Where the reader puts the mouse pointer at start: row 1, column 10.
+constexpr int PointerColumn = 10;
 
 // "Line 01 of the document" ... numbered lines ending in CR LF.
 std::string NumberedText(int count) {
@@ -104,10 +107,14 @@ TEST_F(ReaderE2eTest, FirstScreenShowsTheCommandBarAndPageOne) {
     ASSERT_TRUE(screen.WaitForText(25, 1, LineText(24)));
     EXPECT_EQ(screen.RowText(1), "KIVO      " + Labels.substr(0, 44) + "PAGE:1/  26    " + Labels.substr(59));
     for (int column = 1; column <= 80; ++column) {
+        if (column == PointerColumn) continue;
         const ScreenCell bar = screen.Cell(1, column);
         EXPECT_EQ(bar.fg, 15) << "bar column " << column;
         EXPECT_EQ(bar.bg, 1) << "bar column " << column;
     }
+    // The mouse pointer waits just left of the first label, black on cyan.
+    EXPECT_EQ(screen.Cell(1, PointerColumn).fg, 0);
+    EXPECT_EQ(screen.Cell(1, PointerColumn).bg, 3);
     for (int row = 2; row <= 25; ++row) {
         EXPECT_EQ(screen.RowText(row), Padded(LineText(row - 1))) << "row " << row;
         for (int column = 1; column <= 80; column += 13) {
@@ -151,6 +158,18 @@ TEST_F(ReaderE2eTest, OffsetOnTheCommandLineShowsOneTopicScreen) {
     EXPECT_FALSE(screen.AltScreen());
 }
 
+// The manual document made by the build opens at its chapter on converting
+// text files, the offset that the converter's help hands it.
+TEST_F(ReaderE2eTest, ManualDocumentOpensAtItsTopic) {
+    PtyOptions options = ReaderIn(BinaryPath("KIVO-DOC.EXE"), dir_.path());
+    options.argv.push_back(std::to_string(ManualTopicOffset));
+    PtyScreen screen(options);
+    ASSERT_TRUE(screen.WaitForText(1, 11, Exit)) << screen.RowText(1);
+    EXPECT_TRUE(screen.WaitForText(2, 1, "Chapter 2. Converting text files")) << screen.RowText(2);
+    screen.Send(" ");
+    EXPECT_EQ(screen.WaitExit(), 0);
+}
+
 TEST_F(ReaderE2eTest, MonochromeSetWithoutColours) {
     const std::string path = Document(NumberedText(5));
     PtyOptions options = ReaderIn(path, dir_.path());
@@ -158,8 +177,10 @@ TEST_F(ReaderE2eTest, MonochromeSetWithoutColours) {
     PtyScreen screen(options);
     ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26"));
     ASSERT_TRUE(screen.WaitForText(2, 1, LineText(1)));
-    for (int column = 1; column <= 80; ++column)
+    for (int column = 1; column <= 80; ++column) {
+        if (column == PointerColumn) continue;
         EXPECT_TRUE(screen.Cell(1, column).reverse) << "bar column " << column;
+    }
     for (int row = 2; row <= 25; row += 5) {
         const ScreenCell text = screen.Cell(row, 3);
         EXPECT_FALSE(text.reverse) << "row " << row;

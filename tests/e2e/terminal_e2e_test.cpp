@@ -40,10 +40,18 @@ protected:
         options.cwd = dir_.path();
         return options;
     }
-    // Row 1 shows the command bar and row 2 the first line of the text.
-    static bool FirstScreenShown(const PtyScreen& screen, const std::string& first_line) {
-        return screen.Text(1, 1, 4) == "KIVO" &&
-               screen.Text(2, 1, static_cast<int>(first_line.size())) == first_line;
+    // The command bar on row 1 and lines first to first + 23 on rows 2 to 25.
+    static bool PageShown(const PtyScreen& screen, int first) {
+        char top[16], bottom[16];
+        std::snprintf(top, sizeof top, "Line %04d", first);
+        std::snprintf(bottom, sizeof bottom, "Line %04d", first + 23);
+        return screen.Text(1, 1, 4) == "KIVO" && screen.Text(2, 1, 9) == top &&
+               screen.Text(25, 1, 9) == bottom;
+    }
+
+    // The notice of a terminal too small for the 80 x 25 screen.
+    static bool NoticeShown(const PtyScreen& screen) {
+        return screen.RowText(1).find("80 x 25") != std::string::npos;
     }
 
     TempDir dir_;
@@ -59,7 +67,7 @@ TEST_F(TerminalTest, TerminalIsPutBackHoweverTheReaderEnds) {
         int status;         // exit status, 128 + signal when killed
     };
     const Case cases[] = {
-        {"Escape", "\x1b", 0, 0},
+        {"Escape", "\x1b", 0, 0},  // a lone ESC is the Escape key
         {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
         {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
         {"Ctrl-C", "\x03", 0, 128 + SIGINT},
@@ -72,7 +80,7 @@ TEST_F(TerminalTest, TerminalIsPutBackHoweverTheReaderEnds) {
         PtyOptions options = Options();
         options.argv = {"/bin/sh", "-c", "printf 'SHELL TEXT'; exec \"$0\"", path_};
         PtyScreen screen(options);
-        ASSERT_TRUE(screen.WaitFor([&] { return FirstScreenShown(screen, "Line 0001"); }))
+        ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }))
             << "row 1: " << screen.RowText(1) << "\nrow 2: " << screen.RowText(2);
         EXPECT_TRUE(screen.AltScreen());
         EXPECT_TRUE(screen.MouseReporting());
@@ -97,9 +105,9 @@ TEST_F(TerminalTest, StopGivesTerminalBackAndContinueRedraws) {
     PtyScreen screen(options);
     ASSERT_TRUE(screen.WaitForText(1, 1, "PROMPT$ "));
     screen.Send(std::string("./") + DocumentName + "\r");
-    ASSERT_TRUE(screen.WaitFor([&] { return FirstScreenShown(screen, "Line 0001"); }));
+    ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
     screen.Send("\x1b[6~");  // PgDn: page 2, so that a redraw from page 1 shows
-    ASSERT_TRUE(screen.WaitForText(2, 1, "Line 0025"));
+    ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 25); }));
 
     screen.Send("\x1a");  // Ctrl-Z
     EXPECT_TRUE(screen.WaitFor([&] { return !screen.AltScreen(); }));
@@ -115,11 +123,10 @@ TEST_F(TerminalTest, StopGivesTerminalBackAndContinueRedraws) {
 
     screen.Send("fg\r");
     EXPECT_TRUE(screen.WaitFor([&] {
-        return screen.AltScreen() && screen.Text(1, 1, 4) == "KIVO" &&
-               screen.Text(2, 1, 9) == "Line 0025" && screen.Text(25, 1, 9) == "Line 0048";
+        return screen.AltScreen() && PageShown(screen, 25);
     })) << "row 1: " << screen.RowText(1) << "\nrow 2: " << screen.RowText(2);
     EXPECT_TRUE(screen.MouseReporting());
-    screen.Send("\x1b");
+    screen.Send("\x1b");  // Escape ends the reader
     EXPECT_TRUE(screen.WaitFor([&] { return !screen.AltScreen(); }));
     screen.Send("exit\r");
     EXPECT_EQ(screen.WaitExit(), 0);
@@ -137,15 +144,14 @@ TEST_F(TerminalTest, SmallTerminalShowsNoticeUntilResized) {
         options.rows = c.rows;
         options.columns = c.columns;
         PtyScreen screen(options);
-        ASSERT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") != std::string::npos; }))
+        ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }))
             << "row 1: " << screen.RowText(1);
         EXPECT_EQ(screen.RowText(1).find("PGUP"), std::string::npos);  // no command bar
 
         screen.Resize(25, 80);
-        EXPECT_TRUE(screen.WaitFor([&] { return FirstScreenShown(screen, "Line 0001"); }))
+        EXPECT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }))
             << "row 1: " << screen.RowText(1) << "\nrow 2: " << screen.RowText(2);
-        EXPECT_EQ(screen.Text(25, 1, 9), "Line 0024");
-        screen.Send("\x1b");
+        screen.Send("\x1b");  // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
     }
 }
@@ -156,21 +162,71 @@ TEST_F(TerminalTest, LargerTerminalShowsScreenAtTopLeft) {
     options.rows = 40;
     options.columns = 120;
     PtyScreen screen(options);
-    ASSERT_TRUE(screen.WaitFor([&] { return FirstScreenShown(screen, "Line 0001"); }));
-    EXPECT_TRUE(screen.WaitForText(25, 1, "Line 0024"));
+    ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
     EXPECT_EQ(screen.Text(26, 1, 9), "         ");
     // Shrinking below 80 x 25 brings the notice, growing back the page.
     screen.Resize(20, 100);
-    EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") != std::string::npos; }));
+    EXPECT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }));
     screen.Resize(30, 90);
-    EXPECT_TRUE(screen.WaitFor([&] { return FirstScreenShown(screen, "Line 0001"); }));
-    screen.Send("\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
+    screen.Send("\x1b");  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+// The display kind and the mouse follow the environment: colour unless
+// NO_COLOR is set or TERM names a terminal without colours, and mouse
+// reports only from terminals that speak xterm's mouse protocol.
+TEST_F(TerminalTest, ColoursAndMouseFollowTheTerminalType) {
+    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    struct Case {
+        const char* term;      // nullptr: TERM unset
+        const char* no_color;  // nullptr: NO_COLOR unset
+        bool colour, mouse;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, true, true},
+        {"xterm-256color", "1", false, true},
+        {"xterm-256color", "", true, true},  // an empty NO_COLOR does not count
+        {"screen", nullptr, true, true},
+        {"xterm-mono", nullptr, false, true},
+        {"vt100", nullptr, false, false},
+        {"linux", nullptr, true, false},
+        {"dumb", nullptr, false, false},
+        {nullptr, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("TERM=") + (c.term ? c.term : "(unset)") +
+                     " NO_COLOR=" + (c.no_color ? c.no_color : "(unset)"));
+        PtyOptions options = Options();
+        if (c.term != nullptr) {
+            options.env["TERM"] = c.term;
+        } else {
+            options.unset_env.push_back("TERM");
+        }
+        if (c.no_color != nullptr) options.env["NO_COLOR"] = c.no_color;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
+        // Page text: black on light grey in colour, light grey on black in
+        // monochrome.
+        const ScreenCell text = screen.Cell(2, 3);
+        if (c.colour) {
+            EXPECT_EQ(text.bg, 7);
+            EXPECT_EQ(text.fg, 0);
+        } else {
+            EXPECT_EQ(text.bg, 0);
+            EXPECT_EQ(text.fg, 7);
+            EXPECT_FALSE(text.reverse);
+        }
+        EXPECT_EQ(screen.MouseReporting(), c.mouse);
+        screen.Send("\x1b");  // Escape ends the reader
+        EXPECT_EQ(screen.WaitExit(), 0);
+    }
 }
 
 // Every byte value a text file may hold in a line: none may reach the
 // terminal as a control byte, each shows as its glyph instead.
 TEST_F(TerminalTest, NoControlBytesReachTheTerminal) {
+    // SGR red, BEL, BS, FF, SO, an OSC that sets the window title, DEL.
     std::string hostile = "A\x1b[31mRED\x07\x08\x0c\x0e\x1b]0;title\x07Z\x7f!";
     std::string text = hostile + "\r\n";
     std::string all_bytes;
@@ -186,10 +242,12 @@ TEST_F(TerminalTest, NoControlBytesReachTheTerminal) {
     EXPECT_TRUE(screen.WaitForText(2, 1, "A←[31mRED•◘♀♫←]0;title•Z⌂!"))
         << "row 2: " << screen.RowText(2);
     // The 153-byte line takes two rows, so page 1 ends with Line 0020.
-    EXPECT_EQ(screen.Text(6, 1, 9), "Line 0001");
+    EXPECT_TRUE(screen.WaitFor([&] {
+        return screen.Text(6, 1, 9) == "Line 0001" && screen.Text(25, 1, 9) == "Line 0020";
+    }));
     screen.Send("\x1b[6~");  // PgDn
     EXPECT_TRUE(screen.WaitForText(2, 1, "Line 0021")) << "row 2: " << screen.RowText(2);
-    screen.Send("\x1b");
+    screen.Send("\x1b");  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
 
     const std::string& out = screen.Output();
@@ -202,21 +260,35 @@ TEST_F(TerminalTest, NoControlBytesReachTheTerminal) {
         }
     }
     // The document's own escape sequence never reaches the terminal as one.
-    EXPECT_EQ(out.find("\x1b[31mRED"), std::string::npos);
-    EXPECT_EQ(out.find("\x1b]0;title"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[31mRED"), std::string::npos);   // SGR red from the text
+    EXPECT_EQ(out.find("\x1b]0;title"), std::string::npos);  // OSC title from the text
 }
 
-// With standard input and output redirected the reader writes no terminal
-// modes, and it ends at the end of its input instead of waiting.
-TEST_F(TerminalTest, RedirectedOutputTakesNoTerminal) {
+// Input at its end makes the reader end instead of waiting. Output to a file
+// takes no terminal modes at all; output to the terminal takes them and puts
+// them back.
+TEST_F(TerminalTest, RedirectedStreamsEndAtEndOfInput) {
     ASSERT_TRUE(MakeDocument(NumberedLines(60)));
-    PtyOptions options = Options();
-    options.stdin_file = "/dev/null";
-    options.stdout_file = dir_.path() + "/out.log";
-    PtyScreen screen(options);
-    EXPECT_EQ(screen.WaitExit(), 0);
-    EXPECT_FALSE(screen.AltScreen());
-    EXPECT_EQ(screen.Output().find("\x1b[?1049h"), std::string::npos);
-    EXPECT_EQ(dir_.Read("out.log").find("\x1b[?1049h"), std::string::npos);
+    struct Case {
+        const char* stdout_name;  // "" = the terminal
+        bool takes_terminal;
+    };
+    const Case cases[] = {{"out.log", false}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.stdout_name ? "output to a file" : "output to the terminal");
+        PtyOptions options = Options();
+        options.stdin_file = "/dev/null";
+        if (*c.stdout_name) options.stdout_file = dir_.path() + "/" + c.stdout_name;
+        PtyScreen screen(options);
+        EXPECT_EQ(screen.WaitExit(), 0);
+        const std::string alt_screen_on = "\x1b[?1049h";  // switch to the alternate screen
+        EXPECT_EQ(screen.Output().find(alt_screen_on) != std::string::npos, c.takes_terminal);
+        if (*c.stdout_name) {
+            EXPECT_EQ(dir_.Read(c.stdout_name).find(alt_screen_on), std::string::npos);
+        }
+        EXPECT_FALSE(screen.AltScreen());
+        EXPECT_TRUE(screen.CursorVisible());
+        EXPECT_FALSE(screen.MouseReporting());
+    }
 }
 }  // namespace

@@ -172,6 +172,7 @@ CupsFixture::CupsFixture() {
     }
     Run({"cupsaccept", "-h", socket_path, kQueue}, dir_);
     Run({"cupsenable", "-h", socket_path, kQueue}, dir_);
+    Run({"lpadmin", "-h", socket_path, "-d", kQueue}, dir_);  // also the default destination
     available_ = true;
 }
 

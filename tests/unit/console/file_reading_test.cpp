@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_names.h"
 #include "file_error.h"
 #include "temp_dir.h"
 
@@ -166,25 +167,44 @@ TEST(OpenFile, HandlesAndFailures) {
     EXPECT_EQ(FileError, 0);
 
     mkdir((dir.path() + "/SUB").c_str(), 0755);
+    dir.Write("Long Name.txt", "L\r\n");
     struct Case {
         const char* name;
+        bool dos_names;  // the opener of programs that take DOS names
         std::string file;
         int error;
     };
     const Case cases[] = {
-        {"missing file", dir.path() + "/NONE.TXT", 53},
-        {"missing directory", dir.path() + "/NODIR/A.TXT", 76},
-        {"a directory", dir.path() + "/SUB", 75},
-        {"empty name", "", 64},
-        {"65 characters", std::string(65, 'A'), 64},
-        {"another drive", "D:\\A.TXT", 77},
+        {"missing file", false, dir.path() + "/NONE.TXT", 53},
+        {"a directory", false, dir.path() + "/SUB", 75},
+        {"a directory by DOS name", true, dir.path() + "/sub", 75},
+        {"empty name", false, "", 64},
+        {"65 characters", false, std::string(65, 'A'), 64},
+        {"a long host path is not limited", false, dir.path() + "/" + std::string(70, 'N'), 53},
+        {"missing directory", true, dir.path() + "/NODIR/A.TXT", 76},
+        {"another drive", true, "D:\\A.TXT", 77},
+        {"a short alias", true, dir.path() + "/LONGNA~1.TXT", 0},
     };
     for (const Case& c : cases) {
+        FileOpener = c.dos_names ? OpenDosFile : OpenHostFile;
         handle = 7;
         OpenFile(c.file, handle);
-        EXPECT_EQ(handle, -1) << c.name;
         EXPECT_EQ(FileError, c.error) << c.name;
+        EXPECT_EQ(handle >= 5, c.error == 0) << c.name << ": handle " << handle;
+        if (handle >= 5) CloseFile(handle);
     }
+    FileOpener = OpenHostFile;
+}
+
+TEST(OpenFile, APipeWithoutWriterDoesNotWait) {
+    TempDir dir;
+    std::string pipe_path = dir.path() + "/PIPE.TXT";
+    ASSERT_EQ(mkfifo(pipe_path.c_str(), 0644), 0);
+    int handle = -1;
+    OpenFile(pipe_path, handle);
+    ASSERT_GE(handle, 5);
+    EXPECT_EQ(AtEndOfFile(handle), -1);
+    CloseFile(handle);
 }
 
 TEST(CloseFile, StandardHandlesStayOpen) {

@@ -186,3 +186,9 @@ TEST_F(Keyboard, EndOfInputEndsThePause) {
     EXPECT_EQ(HeadlessClock(), 0);
     EXPECT_EQ(ReadKeyCode(), 27);
 }
+
+TEST_F(Keyboard, ResizeNotedBeforeAPauseIsStillTakenAfterIt) {
+    NoteResize();
+    Delay(100, CalibrateDelay());
+    EXPECT_TRUE(TakeResize());
+}

@@ -143,21 +143,26 @@ TEST_F(BuildTest, NamesAreFoundWhateverTheirCaseOnTheHost) {
     TargetName = "MIXED.EXE";
     BuildDocument();
     EXPECT_EQ(dir_.Read("mixed.exe"), Document("one\ntwo\n", 2));
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"NOTES.EXE", "mixed.exe", "notes.txt"}));
+    ASSERT_EQ(mkdir((dir_.path() + "/docs").c_str(), 0755), 0);
+    TargetName = "DOCS\\IN.EXE";
+    BuildDocument();
+    EXPECT_EQ(dir_.Read("docs/IN.EXE").substr(NameFieldOffset, NameFieldLength), "      IN.EXE");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"NOTES.EXE", "docs", "mixed.exe", "notes.txt"}));
 }
 
-TEST_F(BuildTest, TextIsCopiedInBlocksOfTenThousand) {
+TEST_F(BuildTest, TextIsCopiedInBlocksThenThePageCountIsFilledIn) {
     DocumentServices.WriteTarget = RecordingWrite;
     struct Case {
         size_t size;
         std::vector<size_t> text_blocks;
     };
+    constexpr size_t block = CopyBlock;
     const Case cases[] = {
         {0, {}},
         {1, {1}},
-        {10000, {10000}},
-        {10001, {10000, 1}},
-        {25000, {10000, 10000, 5000}},
+        {block, {block}},
+        {block + 1, {block, 1}},
+        {2 * block + 5000, {block, block, 5000}},
     };
     for (const Case& c : cases) {
         std::string text(c.size, '\0');
@@ -167,6 +172,7 @@ TEST_F(BuildTest, TextIsCopiedInBlocksOfTenThousand) {
         BuildDocument();
         std::vector<size_t> expected = {static_cast<size_t>(StubSize)};
         expected.insert(expected.end(), c.text_blocks.begin(), c.text_blocks.end());
+        expected.push_back(PageCountFieldLength);  // counted while copying
         EXPECT_EQ(written_blocks(), expected) << c.size << " bytes";
         EXPECT_EQ(dir_.Read("A.EXE").substr(static_cast<size_t>(StubSize)), text) << c.size << " bytes";
     }

@@ -59,6 +59,16 @@ inline void RecordFrame() {
     PresentedFrames().push_back(frame);
 }
 
+// The headless console, fresh, recording every frame it is asked to show.
+inline void ResetRecordingConsole() {
+    ResetHeadless();
+    PresentedFrames().clear();
+    static ConsoleBackend recording;  // the console keeps a pointer to it
+    recording = Backend();
+    recording.Present = RecordFrame;
+    InstallBackend(recording);
+}
+
 // Lines of letters, each ended by CR LF.
 inline std::string TextOfLines(int count) {
     std::string text;
@@ -69,12 +79,8 @@ inline std::string TextOfLines(int count) {
 class ConverterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetHeadless();
+        ResetRecordingConsole();
         ResetBuildServices();
-        PresentedFrames().clear();
-        ConsoleBackend recording = Backend();
-        recording.Present = RecordFrame;
-        InstallBackend(recording);
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         previous_directory_ = here;

@@ -44,11 +44,7 @@ TEST_F(RunTest, FrameAndTitleInTheBarColourOfTheDisplay) {
         int monitor_kind, bar_colour;
     };
     for (const Case c : {Case{7, 31}, Case{3, 31}, Case{1, 112}, Case{2, 112}}) {
-        ResetHeadless();
-        PresentedFrames().clear();
-        ConsoleBackend recording = Backend();
-        recording.Present = RecordFrame;
-        InstallBackend(recording);
+        ResetRecordingConsole();
         HeadlessSetMonitorKind(c.monitor_kind);
         Run({});
         const Frame screen = ClosingScreen();
@@ -93,11 +89,7 @@ TEST_F(RunTest, TypedTargetIsCorrectedAndConfirmed) {
         {{"A.TXT", "NO"}, "n\r", "New filename will be NO.EXE", ""},
     };
     for (const Case& c : cases) {
-        ResetHeadless();
-        PresentedFrames().clear();
-        ConsoleBackend recording = Backend();
-        recording.Present = RecordFrame;
-        InstallBackend(recording);
+        ResetRecordingConsole();
         unlink((dir_.path() + "/B.EXE").c_str());
         unlink((dir_.path() + "/NO.EXE").c_str());
         dir_.Write("A.TXT", "text\r\n");
@@ -118,16 +110,18 @@ TEST_F(RunTest, ExistingTargetIsReplacedOnlyAfterY) {
         bool replaced;
     };
     for (const Case& c : {Case{"y\r", true}, Case{"Y\r", true}, Case{"YES\r", false}, Case{"\r", false}}) {
-        ResetHeadless();
-        PresentedFrames().clear();
-        ConsoleBackend recording = Backend();
-        recording.Present = RecordFrame;
-        InstallBackend(recording);
+        ResetRecordingConsole();
         dir_.Write("A.TXT", "text\r\n");
         dir_.Write("A.EXE", "old");
         Run({"a.txt"}, c.answer);
         const Frame screen = ClosingScreen();
         EXPECT_EQ(screen.Text(5, 3).substr(0, 39), "Target file already exists. OverWrite ?");
+        // The answer's row ends; the messages follow one a row.
+        EXPECT_EQ(screen.Text(7, 3), c.replaced ? "Copying..." : "Press any key.") << c.answer;
+        if (c.replaced) {
+            EXPECT_EQ(screen.Text(8, 3), "File copied.");
+            EXPECT_EQ(screen.Text(9, 3), "Press any key.");
+        }
         EXPECT_EQ(dir_.Read("A.EXE") != "old", c.replaced) << c.answer;
         EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"})) << c.answer;
     }

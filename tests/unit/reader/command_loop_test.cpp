@@ -5,7 +5,6 @@
 
 #include "drawing.h"
 #include "input.h"
-#include "keyboard.h"
 #include "loop_fixture.h"
 
 namespace {
@@ -277,7 +276,7 @@ TEST_F(CommandLoop, EscapePutsBackTheScreenAndEndsWithCode0) {
     EXPECT_EQ(MouseScreenMask(), 0x00FF);
     EXPECT_EQ(MouseCursorMask(), 0x7000);
     EXPECT_TRUE(MousePointerShown());
-    EXPECT_FALSE(CarryOutCommand(KeyTextCode(std::string("\0Q", 2))));
+    EXPECT_FALSE(CarryOutCommand(PgDn));  // nothing runs once the reader has ended
 }
 
 TEST_F(CommandLoop, EndOfInputEndsTheReader) {

@@ -83,20 +83,21 @@ struct Frame {
     }
 };
 inline std::vector<Frame> RecordedFrames;
-inline ConsoleBackend RecordedBackend;
+inline ConsoleBackend RecordedBackend;   // the backend that was installed
+inline ConsoleBackend RecordingBackend;  // it, with Present recording frames
 
 inline void RecordFrames() {
     RecordedFrames.clear();
     RecordedBackend = Backend();
-    ConsoleBackend recording = RecordedBackend;
-    recording.Present = [] {
+    RecordingBackend = RecordedBackend;
+    RecordingBackend.Present = [] {
         Frame frame;
         frame.cells.assign(TextMemory(), TextMemory() + ScreenRows * ScreenColumns);
         frame.printed = HeadlessPrinted().size();
         RecordedFrames.push_back(frame);
         RecordedBackend.Present();
     };
-    InstallBackend(recording);
+    InstallBackend(RecordingBackend);
 }
 
 class ReaderTest : public testing::Test {
