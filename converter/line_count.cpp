@@ -3,6 +3,8 @@
 // with the pages the reader shows.
 #include "line_count.h"
 
+#include <cstdint>
+
 #include "file_error.h"
 #include "file_reading.h"
 #include "files.h"
@@ -14,16 +16,33 @@ constexpr size_t SmallestWorkBuffer = 256;
 constexpr int ErrorBuffer = 83;
 }  // namespace
 
+// Built twice, for processors with AVX2 and for any other; the system picks
+// one when the program starts.
+__attribute__((target_clones("avx2", "default")))
 int64_t CountLineEnds(const char* data, size_t size, bool& after_cr) {
     if (size == 0) return 0;
     // Every CR and every LF ends a line, but the LF of a CR LF pair belongs
-    // to its CR. Two branch-free passes: the compiler turns them into
-    // vector code, which keeps a gigabyte's count well under a second.
+    // to its CR. Counted branch-free in runs of at most 255 bytes into byte
+    // counters, which the compiler turns into vector code: a gigabyte's
+    // count takes a small part of a second.
     int64_t ends = 0;
-    for (size_t i = 0; i < size; ++i) ends += (data[i] == '\r') + (data[i] == '\n');
     int64_t pairs = after_cr && data[0] == '\n' ? 1 : 0;
-    for (size_t i = 0; i + 1 < size; ++i) pairs += (data[i] == '\r') & (data[i + 1] == '\n');
-    after_cr = data[size - 1] == '\r';
+    const size_t inner = size - 1;  // bytes that have a next byte
+    for (size_t i = 0; i < inner;) {
+        const size_t run = inner - i < 255 ? inner - i : 255;
+        uint8_t run_ends = 0, run_pairs = 0;
+        for (size_t k = i; k < i + run; ++k) {
+            const bool cr = data[k] == '\r';
+            run_ends = static_cast<uint8_t>(run_ends + (cr | (data[k] == '\n')));
+            run_pairs = static_cast<uint8_t>(run_pairs + (cr & (data[k + 1] == '\n')));
+        }
+        ends += run_ends;
+        pairs += run_pairs;
+        i += run;
+    }
+    const char last = data[size - 1];
+    ends += (last == '\r') | (last == '\n');
+    after_cr = last == '\r';
     return ends - pairs;
 }
 
