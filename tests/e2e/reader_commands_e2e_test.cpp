@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cp437.h"
 #include "document_builder.h"
 #include "document_layout.h"
+#include "expected_help.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -33,13 +35,6 @@ std::string NumberedText(int count) {
     return text;
 }
 
-// A row of the full-screen frame: the two edge characters and 78 of fill.
-std::string BoxRow(char left, char fill, char right) {
-    std::string row(1, left);
-    row.append(78, fill);
-    row += right;
-    return row;
-}
 
 std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
@@ -203,29 +198,7 @@ TEST_F(ReaderCommandsE2e, RightClickPrintsOnlyWithStartMarkSet) {
 
 TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
     PtyScreen& screen = *Run(100);
-    const std::pair<int, const char*> lines[] = {
-        {3, "F1 => Help, this screen."},
-        {4, "F2 => Prints the text bounded by F3 and F4"},
-        {5, "F3 => Marks the beginning of the text to print."},
-        {6, "F4 => Marks the end of the text to print."},
-        {7, "F5 => Goes to the page asked for."},
-        {8, "Cursor Up and Down => places the cursor on a line to be marked for printing."},
-        {9, "Cursor left => Shifts the text one space to the left."},
-        {10, "Cursor right => Shifts the text one space right."},
-        {11, "Use PgUp and PgDn to flip to the next or the previous page."},
-        {12, "Home => brings you back to the first page."},
-        {13, "End => goes to the last page accessed."},
-        {15, "MOUSE => click left button on the commands on the 1st line ex.:PGDN"},
-        {16, "         clicking the left button on the text places the printing markers."},
-        {17, "         clicking the right button will start the printing as F2."},
-        {19, "The number of current page and of the last (24 lines) page is shown."},
-        {23, "ESC quits the program and returns to the DOS prompt"},
-    };
-    std::string rows[25];
-    for (int row = 2; row <= 24; ++row) rows[row - 1] = BoxRow('\xBA', ' ', '\xBA');
-    rows[0] = BoxRow('\xC9', '\xCD', '\xBB').replace(34, 4, "HELP");
-    rows[24] = BoxRow('\xC8', '\xCD', '\xBC');
-    for (const auto& [row, text] : lines) rows[row - 1].replace(2, std::string(text).size(), text);
+    const std::vector<std::string> rows = ExpectedHelpRows();
 
     screen.Send(PgDn);
     ASSERT_TRUE(ShowsPage(2));

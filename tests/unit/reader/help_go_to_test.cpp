@@ -2,6 +2,7 @@
 // go-to-page prompt (its box, the numbers it takes, reading forward).
 #include <unistd.h>
 
+#include "expected_help.h"
 #include "input.h"
 #include "loop_fixture.h"
 
@@ -24,32 +25,6 @@ protected:
     }
 };
 
-// The help screen as 25 rows of characters.
-std::vector<std::string> ExpectedHelp() {
-    const std::pair<int, const char*> lines[] = {
-        {3, "F1 => Help, this screen."},
-        {4, "F2 => Prints the text bounded by F3 and F4"},
-        {5, "F3 => Marks the beginning of the text to print."},
-        {6, "F4 => Marks the end of the text to print."},
-        {7, "F5 => Goes to the page asked for."},
-        {8, "Cursor Up and Down => places the cursor on a line to be marked for printing."},
-        {9, "Cursor left => Shifts the text one space to the left."},
-        {10, "Cursor right => Shifts the text one space right."},
-        {11, "Use PgUp and PgDn to flip to the next or the previous page."},
-        {12, "Home => brings you back to the first page."},
-        {13, "End => goes to the last page accessed."},
-        {15, "MOUSE => click left button on the commands on the 1st line ex.:PGDN"},
-        {16, "         clicking the left button on the text places the printing markers."},
-        {17, "         clicking the right button will start the printing as F2."},
-        {19, "The number of current page and of the last (24 lines) page is shown."},
-        {23, "ESC quits the program and returns to the DOS prompt"},
-    };
-    std::vector<std::string> rows(25, BoxRow('\xBA', 78, ' ', '\xBA'));
-    rows[0] = BoxRow('\xC9', 78, '\xCD', '\xBB').replace(34, 4, "HELP");
-    rows[24] = BoxRow('\xC8', 78, '\xCD', '\xBC');
-    for (const auto& [row, text] : lines) rows[row - 1].replace(2, std::string(text).size(), text);
-    return rows;
-}
 
 TEST_F(HelpGoTo, HelpScreenCellForCellInMonochrome) {
     HeadlessSetMonitorKind(1);
@@ -64,7 +39,7 @@ TEST_F(HelpGoTo, HelpScreenCellForCellInMonochrome) {
     for (const Frame& frame : RecordedFrames)
         if (frame.Row(1).substr(34, 4) == "HELP") help = &frame;
     ASSERT_NE(help, nullptr) << "the help screen was never shown";
-    const std::vector<std::string> expected = ExpectedHelp();
+    const std::vector<std::string> expected = ExpectedHelpRows();
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(help->Row(row), expected[row - 1]) << "row " << row;
         for (int column = 1; column <= 80; ++column) {
