@@ -6,7 +6,7 @@
 #include "converter_screen.h"
 #include "converter_state.h"
 #include "directories.h"
-#include "document_file.h"
+#include "host_files.h"
 #include "dos_names.h"
 #include "document_layout.h"
 #include "file_error.h"

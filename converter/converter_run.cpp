@@ -7,7 +7,7 @@
 #include "command.h"
 #include "converter_screen.h"
 #include "converter_state.h"
-#include "document_file.h"
+#include "host_files.h"
 #include "dos_names.h"
 #include "drawing.h"
 #include "file_names.h"

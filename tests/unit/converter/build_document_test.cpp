@@ -9,7 +9,7 @@
 #include "build_document.h"
 #include "converter_fixture.h"
 #include "converter_state.h"
-#include "document_file.h"
+#include "host_files.h"
 #include "dos_names.h"
 #include "file_reading.h"
 

@@ -1,6 +1,6 @@
-// The converter's files on the host: its own file (which carries the reader
-// stub at its end), and the document written to a temporary file beside the
-// target that replaces the target only once it is complete.
+// Files on the host for the converter: the program's own file (which carries
+// the reader stub at its end), and a new file written beside its target that
+// replaces the target only once it is complete.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ bool HostFileExists(const std::string& host_path);
 // or -1. SIGINT, SIGTERM and SIGHUP remove it until it is committed or
 // abandoned.
 int CreateTemporaryBeside(const std::string& target_host_path);
-// Flushes and closes the temporary file and renames it over the target.
+// Closes the temporary file and renames it over the target.
 bool CommitTemporary(const std::string& target_host_path);
 // Closes and removes the temporary file, if there is one.
 void AbandonTemporary();

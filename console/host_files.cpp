@@ -1,7 +1,7 @@
 // The converter's files on the host: its own file, and the temporary
 // document that is renamed over the target only when it is complete, so that
 // a failure or an interrupt never leaves a broken document or a lost target.
-#include "document_file.h"
+#include "host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
