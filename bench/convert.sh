@@ -27,14 +27,25 @@ measure() {
     cat time.out
 }
 
-set -- $(measure "$kivo" BIG.TXT BIG.EXE)
-kivo_s=$1 kivo_kb=$2
-size=$(stat -c %s BIG.EXE 2>/dev/null || echo 0)
-rm -f BIG.EXE
-set -- $(measure cp BIG.TXT COPY.TXT)
-cp_s=$1 cp_kb=$2
+# Alternate runs of both, each after the dirty pages of the last one are on
+# disk (writeback running under one run but not the other would decide the
+# figure); the medians count.
+runs=${KIVO_CONVERT_RUNS:-5}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+: > kivo.times; : > cp.times
+i=0
+while [ "$i" -lt "$runs" ]; do
+    rm -f BIG.EXE COPY.TXT; sync
+    measure "$kivo" BIG.TXT BIG.EXE >> kivo.times
+    size=$(stat -c %s BIG.EXE 2>/dev/null || echo 0)
+    rm -f BIG.EXE; sync
+    measure cp BIG.TXT COPY.TXT >> cp.times
+    i=$((i + 1))
+done
+kivo_s=$(median < kivo.times) kivo_kb=$(awk '{ print $2 }' kivo.times | sort -n | tail -1)
+cp_s=$(median < cp.times) cp_kb=$(awk '{ print $2 }' cp.times | sort -n | tail -1)
 
-echo "converting $bytes bytes:"
+echo "converting $bytes bytes, median of $runs runs:"
 echo "  kivo  $kivo_s s, peak $kivo_kb KiB (document $size bytes)"
 echo "  cp    $cp_s s, peak $cp_kb KiB"
 awk -v a="$kivo_s" -v b="$cp_s" 'BEGIN { if (b > 0) printf "  ratio kivo / cp  %.2f\n", a / b;

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 
-// Free space asked for beyond the text, and the block size of the copy: large
-// blocks keep the copy as fast as the system's own file copy.
+// Free space asked for beyond the text, and the block size of the copy:
+// blocks of 128 KiB stay in the processor's cache from the read through the
+// line count to the write, and take few system calls.
 constexpr int64_t SpaceMargin = 15000;
-constexpr int64_t CopyBlock = 1 << 20;
+constexpr int64_t CopyBlock = 1 << 17;
 
 // What the build asks of the system, replaceable so that a test can offer
 // any free-space figure or a disk that fills up.
