@@ -2,6 +2,8 @@
 // stores in a document's 4-character field.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "file_reading.h"
 #include "line_count.h"
 #include "temp_dir.h"
@@ -113,3 +115,23 @@ TEST(PageCount, HeldToWhatTheFieldShows) {
 }
 
 }  // namespace
+
+// The counter runs 32 bytes at a time with byte counters that it empties
+// every 255 steps; texts of every length around those edges, cut into pieces
+// anywhere, must count as a byte-by-byte reading of the rule does.
+TEST(CountLineEnds, AgreesWithTheRuleByteByByte) {
+    std::mt19937 random(20261220);
+    const char alphabet[] = {'\r', '\n', 'x'};
+    for (size_t length : {1, 2, 31, 32, 33, 64, 255 * 32, 255 * 32 + 1, 255 * 32 + 33, 20000}) {
+        std::string text(length, 'x');
+        for (char& c : text) c = alphabet[random() % 3];
+        int64_t expected = 0;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++expected;
+        const size_t cut = random() % length;
+        bool after_cr = false;
+        const int64_t counted = CountLineEnds(text.data(), cut, after_cr) +
+                                CountLineEnds(text.data() + cut, length - cut, after_cr);
+        EXPECT_EQ(counted, expected) << length << " bytes cut at " << cut;
+    }
+}
