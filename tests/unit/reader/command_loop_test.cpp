@@ -1,8 +1,6 @@
 // The reader's command loop on the headless console: paging, shifting, the
 // cursor bounds, clicks on the command bar and on the text, TopicMode and
 // the exit that puts everything back.
-#include <unistd.h>
-
 #include "drawing.h"
 #include "input.h"
 #include "loop_fixture.h"
@@ -13,14 +11,6 @@ constexpr int F2 = -60, F3 = -61, PgUp = -73, PgDn = -81, Down = -80;
 
 class CommandLoop : public ReaderTest {
 protected:
-    void SetUp() override {
-        ReaderTest::SetUp();
-        alarm(60);  // a loop that never yields a command fails instead of hanging
-    }
-    void TearDown() override {
-        alarm(0);
-        ReaderTest::TearDown();
-    }
     // The page display, columns 55 to 69 of the command bar.
     static std::string PageDisplay() { return ScreenRow(1).substr(54, 15); }
 };

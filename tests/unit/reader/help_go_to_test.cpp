@@ -1,7 +1,5 @@
 // The help screen (cell for cell, closed by a key or a left click) and the
 // go-to-page prompt (its box, the numbers it takes, reading forward).
-#include <unistd.h>
-
 #include "expected_help.h"
 #include "input.h"
 #include "loop_fixture.h"
@@ -12,14 +10,6 @@ constexpr int F1 = -59, F5 = -63, Down = -80;
 
 class HelpGoTo : public ReaderTest {
 protected:
-    void SetUp() override {
-        ReaderTest::SetUp();
-        alarm(60);  // a wait that never ends fails instead of hanging
-    }
-    void TearDown() override {
-        alarm(0);
-        ReaderTest::TearDown();
-    }
     static std::string FirstLineOfPage(int page) {
         return "Line " + std::to_string(24 * (page - 1) + 1) + " ";
     }

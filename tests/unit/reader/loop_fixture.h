@@ -3,6 +3,7 @@
 // of the frames the reader presents while it waits.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -106,8 +107,10 @@ protected:
         ResetHeadless();
         ResetReaderState();
         SetMouseAvailable(true);
+        alarm(60);  // a wait that never ends fails instead of hanging
     }
     void TearDown() override {
+        alarm(0);
         if (!ReaderEnded) CloseFile(DocumentHandle);
     }
 

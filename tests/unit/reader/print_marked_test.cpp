@@ -1,7 +1,5 @@
 // Printing the marked stretch: which lines go to the printer in which form,
 // one job a print, the markers cleared, and the "not ready" box.
-#include <unistd.h>
-
 #include "loop_fixture.h"
 
 namespace {
@@ -31,14 +29,6 @@ std::string Printed(int first, int last) {
 
 class PrintMarkedTest : public ReaderTest {
 protected:
-    void SetUp() override {
-        ReaderTest::SetUp();
-        alarm(60);  // a wait that never ends fails instead of hanging
-    }
-    void TearDown() override {
-        alarm(0);
-        ReaderTest::TearDown();
-    }
     // Starts on a text of 100 lines with pages 1 to 5 known, on page 3.
     void StartOnPage3() {
         Start(Text(100));
