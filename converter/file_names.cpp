@@ -73,7 +73,7 @@ std::string NormalisedName(const std::string& name) {
     // the root of that drive.
     const size_t colon = result.find(':');
     const size_t backslash = result.find('\\');
-    if (colon == 1 && backslash != 2) result = result.substr(0, 2) + "\\" + result.substr(2);
+    if (colon == 1 && backslash != 2) result.insert(2, "\\");
     return result;
 }
 
