@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,17 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "monotonic_clock.h"
+
 extern char** environ;
 
 namespace {
 pid_t job_pid = -1;
 int job_pipe = -1;
-
-int64_t NowMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // LPDEST, else PRINTER, else null for the spooler's default destination.
 const char* Destination() {
@@ -92,7 +87,7 @@ bool WaitClient(pid_t pid, int64_t deadline) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (done < 0 && errno != EINTR) return false;
-        if (NowMs() >= deadline) break;
+        if (MonotonicMs() >= deadline) break;
         poll(nullptr, 0, 5);
     }
     kill(pid, SIGKILL);
@@ -115,7 +110,7 @@ bool RunClient(const char* const* argv, char* output, size_t used, size_t size, 
     }
     char chunk[512];
     for (;;) {
-        int64_t left = deadline - NowMs();
+        int64_t left = deadline - MonotonicMs();
         if (left <= 0) break;
         pollfd ready = {fds[0], POLLIN, 0};
         int events = poll(&ready, 1, static_cast<int>(left));
@@ -143,7 +138,7 @@ bool HasLine(const char* answer, const char* first, const char* second) {
 }  // namespace
 
 bool SpoolerReady() {
-    int64_t deadline = NowMs() + 900;
+    int64_t deadline = MonotonicMs() + 900;
     char answer[4096];
     char destination[256];
     const char* named = Destination();
@@ -196,6 +191,6 @@ bool SpoolerWrite(const std::string& bytes) {
 void SpoolerEndJob() {
     if (job_pipe >= 0) close(job_pipe);
     job_pipe = -1;
-    if (job_pid > 0) WaitClient(job_pid, NowMs() + 10000);
+    if (job_pid > 0) WaitClient(job_pid, MonotonicMs() + 10000);
     job_pid = -1;
 }

@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +17,7 @@
 
 #include "backend.h"
 #include "input.h"
+#include "monotonic_clock.h"
 #include "mouse.h"
 #include "presenter.h"
 #include "spooler.h"
@@ -254,12 +254,6 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
     return -1;  // end of input, or the terminal is gone
 }
 
-int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 bool OutputIsScreen() { return on_terminal; }
 
 bool WriteStandardOutput(const std::string& bytes) {
@@ -283,7 +277,7 @@ void ResumeScreen() {
 const ConsoleBackend terminal = {
     .Present = Present,
     .ReadInput = ReadInput,
-    .NowMs = NowMs,
+    .NowMs = MonotonicMs,
     .PrinterReady = SpoolerReady,
     .PrinterWrite = SpoolerWrite,
     .PrinterEndJob = SpoolerEndJob,
