@@ -133,3 +133,12 @@ int RunCount(int fallback) {
     const int n = runs ? std::atoi(runs) : 0;
     return n > 0 ? n : fallback;
 }
+
+int ReportComparison(const char* heading, double document_ms, double less_ms, int decimals) {
+    std::printf("%s\n", heading);
+    std::printf("  document  %8.*f ms\n", decimals, document_ms);
+    std::printf("  less      %8.*f ms\n", decimals, less_ms);
+    if (document_ms > 0 && less_ms > 0)
+        std::printf("  ratio document / less  %.2f\n", document_ms / less_ms);
+    return document_ms > 0 && less_ms > 0 ? 0 : 1;
+}

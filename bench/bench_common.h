@@ -19,3 +19,6 @@ std::string LineStart(int64_t n);
 double Median(std::vector<double> values);
 // Number of runs, from KIVO_BENCH_RUNS or the given default.
 int RunCount(int fallback);
+// Prints the two medians and their ratio; the exit status of the bench
+// (1 when either could not be measured).
+int ReportComparison(const char* heading, double document_ms, double less_ms, int decimals);

@@ -66,10 +66,7 @@ int main() {
     const Target less{"less", {"/usr/bin/less", files.text}, 0, "q"};
     const double document_ms = MedianFirstScreen(document, files.dir, runs);
     const double less_ms = MedianFirstScreen(less, files.dir, runs);
-    std::printf("first screen of %s, median of %d runs:\n", files.text.c_str(), runs);
-    std::printf("  document  %8.2f ms\n", document_ms);
-    std::printf("  less      %8.2f ms\n", less_ms);
-    if (document_ms > 0 && less_ms > 0)
-        std::printf("  ratio document / less  %.2f\n", document_ms / less_ms);
-    return document_ms > 0 && less_ms > 0 ? 0 : 1;
+    char heading[512];
+    std::snprintf(heading, sizeof heading, "first screen of %s, median of %d runs:", files.text.c_str(), runs);
+    return ReportComparison(heading, document_ms, less_ms, 2);
 }

@@ -69,10 +69,7 @@ int main() {
     const std::vector<double> document_times = TimePresses(document, files.dir, presses);
     const std::vector<double> less_times = TimePresses(less, files.dir, presses);
     const double document_ms = Median(document_times), less_ms = Median(less_times);
-    std::printf("page down through %s, median of %d presses:\n", files.text.c_str(), presses);
-    std::printf("  document  %8.3f ms\n", document_ms);
-    std::printf("  less      %8.3f ms\n", less_ms);
-    if (document_ms > 0 && less_ms > 0)
-        std::printf("  ratio document / less  %.2f\n", document_ms / less_ms);
-    return document_ms > 0 && less_ms > 0 ? 0 : 1;
+    char heading[512];
+    std::snprintf(heading, sizeof heading, "page down through %s, median of %d presses:", files.text.c_str(), presses);
+    return ReportComparison(heading, document_ms, less_ms, 3);
 }

@@ -61,7 +61,6 @@ const ConsoleBackend headless = {
 void InstallHeadlessBackend() { InstallBackend(headless); }
 void HeadlessInput(const std::string& bytes) { input += bytes; }
 void HeadlessEndOfInput() { end_of_input = true; }
-void HeadlessAdvanceClock(int64_t ms) { clock_ms += ms; }
 int64_t HeadlessClock() { return clock_ms; }
 void HeadlessSetPrinterReady(bool ready) { printer_ready = ready; }
 const std::string& HeadlessPrinted() { return printed; }

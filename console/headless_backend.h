@@ -1,5 +1,5 @@
 // A backend without a terminal, for tests: the screen is text memory alone,
-// input is scripted, the clock moves only when a wait passes or a test says,
+// input is scripted, the clock moves only when a wait passes,
 // printed bytes are captured and standard output is collected.
 #pragma once
 #include <cstdint>
@@ -10,7 +10,6 @@ void InstallHeadlessBackend();
 void HeadlessInput(const std::string& bytes);
 // After the scripted input runs out, ReadInput reports the end of input.
 void HeadlessEndOfInput();
-void HeadlessAdvanceClock(int64_t ms);
 int64_t HeadlessClock();
 void HeadlessSetPrinterReady(bool ready);
 // Every byte sent to the printer, and the number of jobs ended.
