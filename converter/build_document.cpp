@@ -16,6 +16,8 @@
 #include "stub_layout.h"
 #include "text.h"
 
+using namespace converter;  // the run state
+
 BuildServices DocumentServices = {DiskFree, WriteAllBytes};
 
 namespace {

@@ -17,6 +17,8 @@
 #include "prompted_input.h"
 #include "text.h"
 
+using namespace converter;  // the run state
+
 std::string OwnFileOverride;
 std::string ManualDirectoryOverride;
 

@@ -10,6 +10,8 @@
 #include "keyboard.h"
 #include "standard_output.h"
 
+using namespace converter;  // the run state
+
 namespace {
 // Style 2 of DrawBox: double lines all round.
 constexpr int DoubleLines = 2;

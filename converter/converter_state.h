@@ -21,4 +21,3 @@ extern int MessageColour;  // message lines, and the clear at start
 // Back to the values before a run (tests run the converter many times).
 void ResetConverterState();
 }  // namespace converter
-using namespace converter;

@@ -13,6 +13,8 @@
 #include "dos_names.h"
 #include "file_reading.h"
 
+using namespace converter;  // the run state
+
 namespace {
 
 TEST(NameFieldText, RightJustifiedNameWithoutDirectory) {
