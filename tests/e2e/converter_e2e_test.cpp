@@ -188,4 +188,27 @@ TEST(ConverterE2e, RedirectedRunEndsAtTheEndOfInput) {
     EXPECT_NE(messages.find("File name not valid."), std::string::npos) << messages;
 }
 
+// A host name that is no 8.3 name is reached by its short alias, as the
+// DOS view of the file system lists it, and the document takes that name.
+TEST(ConverterE2e, SourceNamedByItsShortAlias) {
+    TempDir dir;
+    dir.Write("release-notes.txt", TextOfLines(30));
+    {
+        PtyScreen kivo(Kivo(dir.path(), {"releas~1.txt"}));
+        ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
+        EXPECT_EQ(kivo.Text(6, 3, 12), "File copied.");
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+    }
+    const std::string document = dir.path() + "/RELEAS~1.EXE";
+    ASSERT_TRUE(Exists(document));
+    PtyOptions reader;
+    reader.argv = {document};
+    reader.cwd = dir.path();
+    PtyScreen shown(reader);
+    EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/   2")) << shown.RowText(1);
+    EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the text"));
+    shown.Send("\x1b");
+    EXPECT_EQ(shown.WaitExit(), 0);
+}
 }  // namespace
