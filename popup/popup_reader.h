@@ -1,0 +1,15 @@
+// The pop-up reader's side of a pop-up: the file picker, then the reading
+// loop, over the interrupted program's screen. The shell host (kivopop's
+// main) owns the terminal, the screen model and the exact restore; this is
+// what runs between "the screen is saved" and "the screen is put back".
+#pragma once
+
+// State that lasts from one pop-up to the next (page table, print markers,
+// ClickToggle) set to its start values. Called once when kivopop starts.
+void StartPopUpReader();
+
+// One pop-up on the installed console backend: the picker over the current
+// directory, then the reading loop until Escape, then the file closed. Text
+// memory holds the interrupted program's screen on entry; the picker draws
+// over it. Returns when the user has left with Escape.
+void RunPopUp();
