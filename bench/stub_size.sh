@@ -1,6 +1,7 @@
 #!/bin/sh
-# Size of the reader stub every document carries, the reader program inside
-# it, and the libraries it needs at run time.
+# Size of the reader stub every document carries: its TextOrigin, the bytes
+# the loader reads, the padding up to TextOrigin, what the bytes are spent
+# on, and the libraries it needs at run time.
 #   bench/stub_size.sh [build-dir]      (default: build next to bench/)
 set -eu
 build=${1:-$(dirname "$0")/../build}
@@ -8,14 +9,12 @@ stub=$build/bin/kivo-stub
 program=$build/reader/kivo-reader
 [ -f "$stub" ] || { echo "no $stub: build the kivo-stub target first" >&2; exit 1; }
 
-echo "reader stub:     $(stat -c %s "$stub") bytes ($stub)"
-if [ -f "$program" ]; then
-    echo "reader program:  $(stat -c %s "$program") bytes as linked"
-    stripped=$(mktemp)
-    strip -o "$stripped" "$program" 2>/dev/null || cp "$program" "$stripped"
-    echo "                 $(stat -c %s "$stripped") bytes stripped"
-    rm -f "$stripped"
+echo "reader stub:     $(stat -c %s "$stub") bytes ($stub), size goal 15244 bytes"
+[ -f "$stub.sizes" ] && cat "$stub.sizes"
+if [ -f "$program" ] && nm "$program" > /dev/null 2>&1; then
+    echo "largest functions and objects of the reader program:"
+    nm --size-sort --reverse-sort -S -C "$program" | head -n 15 |
+        while read -r _ size _ name; do printf '    %d\t%s\n' "0x$size" "$name"; done
 fi
-echo "size goal:       15244 bytes"
 echo "run-time libraries:"
-ldd "$stub" | sed 's/^/    /'
+ldd "$stub" 2>&1 | sed 's/^/    /'

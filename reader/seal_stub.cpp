@@ -1,8 +1,8 @@
 // Build tool: turns the linked, stripped reader program into the stub image.
 // Finds the two fields by their placeholders, fails when the program is
 // larger than TextOrigin, pads it to exactly TextOrigin bytes and writes the
-// layout constants for the converter.
-//   seal_stub <program> <text-origin> <stub-out> <layout-header-out>
+// layout constants for the converter, and a report of where the bytes go.
+//   seal_stub <program> <text-origin> <stub-out> <layout-header-out> <report-out>
 #include <elf.h>
 
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include <iterator>
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 int Fail(const std::string& message) {
@@ -22,6 +24,32 @@ int Fail(const std::string& message) {
 // Drops what only tools read, never the loader: the section headers and the
 // section name table at the end of the file. The program ends where the last
 // loaded segment ends.
+// The sizes of the program's loaded sections, largest first: what the bytes
+// of the stub are spent on.
+std::string SectionReport(const std::string& image) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    if (header.e_shoff == 0 || header.e_shstrndx == SHN_UNDEF ||
+        header.e_shoff + size_t{header.e_shnum} * sizeof(Elf64_Shdr) > image.size())
+        return "";
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    std::memcpy(sections.data(), image.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    const Elf64_Shdr& names = sections[header.e_shstrndx];
+    std::vector<std::pair<size_t, std::string>> loaded;
+    for (const Elf64_Shdr& section : sections) {
+        if (!(section.sh_flags & SHF_ALLOC) || section.sh_name >= names.sh_size) continue;
+        const char* name = image.data() + names.sh_offset + section.sh_name;
+        std::string label = name;
+        if (section.sh_type == SHT_NOBITS) label += " (zero-filled, not in the file)";
+        loaded.emplace_back(section.sh_size, label);
+    }
+    std::sort(loaded.begin(), loaded.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string report = "contributors (the program's loaded sections):\n";
+    for (const auto& [size, label] : loaded)
+        report += "    " + std::to_string(size) + "\t" + label + "\n";
+    return report;
+}
+
 bool DropSectionHeaders(std::string& image) {
     Elf64_Ehdr header;
     if (image.size() < sizeof header) return false;
@@ -46,11 +74,14 @@ bool DropSectionHeaders(std::string& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) return Fail("usage: seal_stub <program> <text-origin> <stub-out> <header-out>");
+    if (argc != 6)
+        return Fail("usage: seal_stub <program> <text-origin> <stub-out> <header-out> <report-out>");
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) return Fail(std::string("cannot read ") + argv[1]);
     std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const long text_origin = std::strtol(argv[2], nullptr, 10);
+    if (image.size() < sizeof(Elf64_Ehdr)) return Fail("the reader program is not a 64-bit ELF file");
+    const std::string sections = SectionReport(image);
     if (!DropSectionHeaders(image)) return Fail("the reader program is not a 64-bit ELF file");
 
     const std::string name_placeholder = "    KIVO.EXE";
@@ -64,6 +95,7 @@ int main(int argc, char** argv) {
                     " (raise KIVO_TEXT_ORIGIN or shrink the reader)");
     std::fprintf(stderr, "seal_stub: reader program %zu bytes, stub %ld bytes\n", image.size(),
                  text_origin);
+    const size_t loaded = image.size();
     image.resize(static_cast<size_t>(text_origin), '\0');
 
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
@@ -76,5 +108,13 @@ int main(int argc, char** argv) {
            << "constexpr int64_t StubSize = " << text_origin << ";\n"
            << "constexpr int NameFieldOffset = " << at << ";\n"
            << "constexpr int PageCountFieldOffset = " << at + 16 << ";\n";
-    return header ? 0 : Fail(std::string("cannot write ") + argv[4]);
+    if (!header) return Fail(std::string("cannot write ") + argv[4]);
+
+    std::ofstream report(argv[5], std::ios::trunc);
+    report << "stub (TextOrigin): " << text_origin << " bytes\n"
+           << "loaded:            " << loaded << " bytes\n"
+           << "padding:           " << text_origin - static_cast<long>(loaded) << " bytes\n"
+           << "name field at " << at << ", page count field at " << at + 16 << "\n"
+           << sections;
+    return report ? 0 : Fail(std::string("cannot write ") + argv[5]);
 }
