@@ -19,6 +19,7 @@
 #include "page_index.h"
 #include "print_marked.h"
 #include "reader_state.h"
+#include "reading_settings.h"
 #include "text_memory.h"
 
 bool ReaderEnded = false;
@@ -28,24 +29,6 @@ namespace {
 constexpr int KeyF2 = -60;
 constexpr int KeyF3 = -61;
 constexpr int KeyF4 = -62;
-constexpr int LastFirstColumn = RowLength - ScreenColumns;  // 176: position 256 never shows
-
-// A label of the command bar: the cell columns (from 0) it covers on row 1.
-struct MouseRange {
-    uint8_t first, last;
-    int16_t key;
-};
-
-const MouseRange mouse_ranges[] = {
-    {10, 13, -73},  // PGUP
-    {16, 19, -81},  // PGDN
-    {22, 25, -71},  // HOME
-    {28, 30, -79},  // END
-    {33, 39, -59},  // F1=HELP
-    {42, 45, -75},  // Left
-    {48, 52, -77},  // Right
-    {70, 79, 27},   // ESC TO END
-};
 
 // What a command does. The table below holds these numbers rather than
 // procedure addresses, which would each need a relocation in the stub.
@@ -84,8 +67,14 @@ void Perform(Action action) {
     case Quit: QuitReader(); break;
     case Escape:
         MouseHide();
-        ClearScreen();
-        QuitReader();
+        if (Settings->escape_ends_program) {
+            ClearScreen();
+            QuitReader();
+            break;
+        }
+        // Only the reading loop ends: the screen stays for whoever called it.
+        for (std::string& row : PageLines) row.clear();
+        ReaderEnded = true;
         break;
     case Help: ShowHelp(); break;
     case CursorUp:
@@ -98,7 +87,7 @@ void Perform(Action action) {
         if (FirstColumn > 1) --FirstColumn;
         break;
     case ShiftRight:
-        if (FirstColumn < LastFirstColumn) ++FirstColumn;
+        if (FirstColumn < Settings->last_first_column) ++FirstColumn;
         break;
     case Print:
         if (StartPage > 0) PrintMarked();
@@ -129,17 +118,22 @@ void Perform(Action action) {
 }
 
 // One polling pass: the command it yields, or 0 when nothing happened.
-int PollOnce(bool& resized) {
+// ended: the pass ends the wait even without a command.
+int PollOnce(bool& ended) {
     int x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);
     Delay(100, DelayCalibration);
     const int cell_column = x / 8, cell_row = y / 8;
-    std::string key_text = InKey();
-    resized = TakeResize();
+    const int key = PollKey();
+    ended = TakeResize();
 
+    const ReadingSettings& settings = *Settings;
     if (buttons == 1 && cell_row == 0) {
-        for (const MouseRange& range : mouse_ranges)
+        for (int i = 0; i < settings.mouse_range_count; ++i) {
+            const MouseRange& range = settings.mouse_ranges[i];
             if (cell_column >= range.first && cell_column <= range.last) return range.key;
+        }
+        if (settings.bar_click_ends_wait) ended = true;
     } else if (buttons == 1) {
         if (TopicMode) {
             QuitReader();
@@ -157,17 +151,17 @@ int PollOnce(bool& resized) {
     } else if (buttons == 2) {
         return KeyF2;
     }
-    return key_text.empty() ? 0 : KeyTextCode(key_text);
+    return key;
 }
 
 }  // namespace
 
 int WaitForCommand() {
     for (;;) {
-        bool resized = false;
-        int key = PollOnce(resized);
+        bool ended = false;
+        int key = PollOnce(ended);
         // A resized terminal ends the wait so that the screen is drawn again.
-        if (key != 0 || resized || ReaderEnded) return key;
+        if (key != 0 || ended || ReaderEnded) return key;
     }
 }
 
@@ -177,6 +171,7 @@ bool CarryOutCommand(int key) {
     Action action = TopicMode ? Quit : Nothing;
     for (const Command& command : commands)
         if (command.key == key) action = TopicMode ? command.topic : command.normal;
+    if (action == GoTo && !Settings->go_to_page) action = Nothing;
     Perform(action);
     return !ReaderEnded;
 }

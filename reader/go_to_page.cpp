@@ -29,19 +29,8 @@ void GoToPage() {
     if (page <= 0 || page > TextNumber(PageCountText)) page = CurrentPage;
     if (TopicMode) return;
 
-    if (page <= LastPage) {
-        CurrentPage = static_cast<int>(page);
-        ShowKnownPage(CurrentPage);
-    } else {
-        // Forward page by page from the furthest page reached; the text may
-        // end before the page asked for.
-        CurrentPage = LastPage;
-        ShowKnownPage(LastPage);
-        while (CurrentPage != page) {
-            int before = CurrentPage;
-            AdvancePage();
-            if (CurrentPage == before) break;
-        }
-    }
+    // Beyond the furthest page reached the text is read forward; it may end
+    // before the page asked for.
+    ReachPage(static_cast<int>(page));
     if (CurrentPage > LastPage) LastPage = CurrentPage;
 }

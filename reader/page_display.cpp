@@ -6,19 +6,16 @@
 #include "mouse.h"
 #include "page_index.h"
 #include "reader_state.h"
+#include "reading_settings.h"
 #include "text.h"
 
 namespace {
-// The command labels and the TopicMode exit text, columns 11 to 80.
-const char CommandLabels[] =
-    "PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END";
-const char ExitText[] =
-    "HELP                                             Press any key to exit";
-static_assert(sizeof CommandLabels == 71 && sizeof ExitText == 71, "both fill columns 11 to 80");
+// A document's command bar in TopicMode: the exit text from column 11.
+const char TopicBar[] =
+    "KIVO      HELP                                             Press any key to exit";
+static_assert(sizeof TopicBar == 81, "the bar fills columns 1 to 80");
 
 constexpr int ShownColumns = 80;
-// The furthest shift whose 80 positions still lie inside a row.
-constexpr int LastFirstColumn = RowLength - ShownColumns + 1;
 
 // PrintAt of the length bytes at text; one out-of-line copy of the string
 // building keeps every caller small.
@@ -42,25 +39,26 @@ void DrawCommandBar() {
     ClearRect(1, 1, 25, 80, TextColour);
     SetCursor(1, 1);
     PrintAt(Blanks(80), BarColour);
-    PrintBytes("KIVO", 4, BarColour);
-    SetCursor(1, 11);
-    PrintBytes(TopicMode ? ExitText : CommandLabels, sizeof CommandLabels - 1, BarColour);
+    PrintBytes(TopicMode ? TopicBar : Settings->bar_text, ShownColumns, BarColour);
 }
 
 void DrawScreen() {
-    SetCursor(1, 55);
+    const ReadingSettings& settings = *Settings;
+    SetCursor(1, settings.page_display_column);
     if (!TopicMode) {
-        PrintAt(Blanks(15), BarColour);
-        PrintAt("PAGE:" + NumberText(CurrentPage) + "/" + PageCountText, BarColour);
+        PrintAt(Blanks(settings.page_display_width), BarColour);
+        std::string display = settings.page_label + NumberText(CurrentPage);
+        if (settings.page_count_shown) display += "/" + PageCountText;
+        PrintAt(display, BarColour);
     }
     int first = FirstColumn;
     if (first < 1) first = 1;
-    if (first > LastFirstColumn) first = LastFirstColumn;
+    if (first > settings.last_first_column) first = settings.last_first_column;
     const size_t start = static_cast<size_t>(first - 1);
     for (int row = 1; row <= PageRows; ++row) {
         SetCursor(row + 1, 1);
         const std::string& line = PageLines[row - 1];
-        // Rows are RowLength long; a shorter one is shown as blanks.
+        // Rows are row_length long; a shorter one is shown as blanks.
         if (line.size() >= start + ShownColumns)
             PrintBytes(line.data() + start, ShownColumns, TextColour);
         else

@@ -4,6 +4,7 @@
 
 #include "file_reading.h"
 #include "reader_state.h"
+#include "reading_settings.h"
 
 std::vector<int64_t> PageStarts;
 int LastPage = 1;
@@ -23,7 +24,7 @@ void ResetPageIndex(int64_t first_page) {
     LastPage = 1;
     CurrentPage = 1;
     LineBuffer.assign(LineBufferLength, ' ');
-    for (std::string& row : PageLines) row.assign(RowLength, ' ');
+    for (std::string& row : PageLines) row.assign(static_cast<size_t>(Settings->row_length), ' ');
 }
 
 void ReadPage() {
@@ -31,13 +32,14 @@ void ReadPage() {
     // instead of whatever the position happened to be.
     const bool unreachable = TopicMode && StartOffset < 0;
     if (TopicMode && !unreachable) SeekFile(DocumentHandle, StartOffset);
+    const size_t row_length = static_cast<size_t>(Settings->row_length);
     for (std::string& row : PageLines) {
         if (unreachable || AtEndOfFile(DocumentHandle) != 0) {
-            row.assign(RowLength, ' ');
+            row.assign(row_length, ' ');
             continue;
         }
         row = ReadLine(DocumentHandle, LineBuffer);
-        row.resize(RowLength, ' ');
+        row.resize(row_length, ' ');
     }
 }
 
@@ -63,4 +65,17 @@ void AdvancePage() {
     LastPage = next;
     CurrentPage = next;
     ReadPage();
+}
+
+void ReachPage(int page) {
+    if (page <= LastPage) {
+        ShowKnownPage(page);
+        return;
+    }
+    ShowKnownPage(LastPage);
+    while (CurrentPage < page) {
+        const int before = CurrentPage;
+        AdvancePage();
+        if (CurrentPage == before) return;
+    }
 }

@@ -1,12 +1,13 @@
 // The page index: where each page starts, the furthest page reached, the page
-// on screen and its 24 rows of 256 characters.
+// on screen and its 24 rows (of 256 characters in a document, 128 in the
+// pop-up: the row length of the reading settings).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr int PageRows = 24;
-constexpr int RowLength = 256;
+constexpr int RowLength = 256;  // a document's rows
 constexpr int LineBufferLength = 128;
 
 // PageStart(n) for n = 1..LastPage; grows with the text, no page limit.
@@ -17,7 +18,7 @@ extern int CurrentPage;
 extern std::string PageLines[PageRows];  // row r shown on screen row r + 1
 extern std::string LineBuffer;
 
-// Starts the index for a document whose first page begins at first_page.
+// Starts the index for a file whose first page begins at first_page.
 void ResetPageIndex(int64_t first_page);
 // Fills PageLines with the 24 rows after the file position (in TopicMode
 // from StartOffset).
@@ -26,3 +27,6 @@ void ReadPage();
 void ShowKnownPage(int page);
 // To the page after CurrentPage, recording its start; nothing at the end.
 void AdvancePage();
+// Shows a page, reading forward from the furthest page reached when it is
+// not known yet; stops at the last page of the text.
+void ReachPage(int page);

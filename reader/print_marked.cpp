@@ -13,24 +13,34 @@
 #include "page_index.h"
 #include "printer.h"
 #include "reader_state.h"
+#include "reading_settings.h"
 #include "text.h"
 
 namespace {
 
-// Waits for a key; the mouse is not looked at. The screen is shown first.
-// Clicks made meanwhile are not seen later either; a button still held is.
+// Waits for a key, or where the settings say so for the left button alone.
+// The screen is shown first. Clicks made meanwhile are not seen later
+// either; a button still held is.
 void WaitForKey() {
+    int x = 0, y = 0, buttons = 0;
     for (;;) {
         Delay(8, DelayCalibration);
-        if (!InKey().empty()) break;
+        if (PollKey() != 0) break;
+        if (Settings->print_waits_take_clicks) {
+            MouseState(x, y, buttons);
+            if (buttons == 1) return;
+        }
     }
-    int x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);
 }
 
-// Sends rows first..last (1-based rows of PageLines) of a known page.
+// Sends rows first..last (1-based rows of PageLines) of a page. A marker
+// can name a page not reached in this file (the pop-up keeps markers from
+// one file to the next): the text is read forward to it, and a page past
+// the end of the text sends nothing.
 void PrintRows(int page, int first, int last) {
-    ShowKnownPage(page);
+    ReachPage(page);
+    if (CurrentPage != page) return;
     for (int row = first; row <= last; ++row) PrinterWriteLine(TrimRight(PageLines[row - 1]));
 }
 

@@ -1,0 +1,68 @@
+// The document reader's settings of the reading loop: 256-character rows from
+// TextOrigin, its command bar, page display, mouse ranges and help screen.
+#include "reading_settings.h"
+
+#include "document_layout.h"
+#include "keyboard.h"
+
+namespace {
+
+const MouseRange document_ranges[] = {
+    {10, 13, -73},  // PGUP
+    {16, 19, -81},  // PGDN
+    {22, 25, -71},  // HOME
+    {28, 30, -79},  // END
+    {33, 39, -59},  // F1=HELP
+    {42, 45, -75},  // Left
+    {48, 52, -77},  // Right
+    {70, 79, 27},   // ESC TO END
+};
+
+const char document_help[] =
+    "F1 => Help, this screen.\n"
+    "F2 => Prints the text bounded by F3 and F4\n"
+    "F3 => Marks the beginning of the text to print.\n"
+    "F4 => Marks the end of the text to print.\n"
+    "F5 => Goes to the page asked for.\n"
+    "Cursor Up and Down => places the cursor on a line to be marked for printing.\n"
+    "Cursor left => Shifts the text one space to the left.\n"
+    "Cursor right => Shifts the text one space right.\n"
+    "Use PgUp and PgDn to flip to the next or the previous page.\n"
+    "Home => brings you back to the first page.\n"
+    "End => goes to the last page accessed.\n"
+    "MOUSE => click left button on the commands on the 1st line ex.:PGDN\n"
+    "         clicking the left button on the text places the printing markers.\n"
+    "         clicking the right button will start the printing as F2.\n"
+    "The number of current page and of the last (24 lines) page is shown.\n"
+    "ESC quits the program and returns to the DOS prompt\n";
+const uint8_t document_help_rows[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19, 23};
+
+}  // namespace
+
+const ReadingSettings DocumentSettings = {
+    256,
+    176,  // 256 - 80: position 256 is never shown
+    TextOrigin,
+    "KIVO      PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END",
+    55,
+    15,
+    "PAGE:",
+    true,
+    document_ranges,
+    sizeof document_ranges / sizeof document_ranges[0],
+    true,
+    document_help,
+    document_help_rows,
+    sizeof document_help_rows,
+    3,
+    false,
+    false,
+    false,
+    true,
+};
+
+const ReadingSettings* Settings = &DocumentSettings;
+
+void UseReadingSettings(const ReadingSettings& settings) { Settings = &settings; }
+
+int PollKey() { return Settings->key_codes ? ReadKeyCode() : KeyTextCode(InKey()); }
