@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "backend.h"
 #include "input.h"
@@ -12,6 +14,7 @@
 
 namespace {
 std::string input;
+std::vector<std::pair<int64_t, std::string>> timed_input;  // in the order of their times
 bool end_of_input = false;
 int64_t clock_ms = 0;
 bool printer_ready = true;
@@ -23,8 +26,14 @@ std::string standard_output;
 int frames = 0;
 
 int ReadInput(char* buffer, int size, int timeout_ms) {
+    if (input.empty() && !timed_input.empty() && (timeout_ms < 0 || timed_input.front().first <= clock_ms + timeout_ms)) {
+        // Input timed for later arrives: the clock moves on to it.
+        clock_ms = std::max(clock_ms, timed_input.front().first);
+        input = timed_input.front().second;
+        timed_input.erase(timed_input.begin());
+    }
     if (input.empty()) {
-        if (end_of_input) return -1;
+        if (end_of_input && timed_input.empty()) return -1;
         clock_ms += timeout_ms;  // the wait passes with nothing typed
         return 0;
     }
@@ -60,6 +69,11 @@ const ConsoleBackend headless = {
 
 void InstallHeadlessBackend() { InstallBackend(headless); }
 void HeadlessInput(const std::string& bytes) { input += bytes; }
+void HeadlessInputAt(int64_t at_ms, const std::string& bytes) {
+    auto later = std::upper_bound(timed_input.begin(), timed_input.end(), at_ms,
+                                  [](int64_t at, const auto& entry) { return at < entry.first; });
+    timed_input.insert(later, {at_ms, bytes});
+}
 void HeadlessEndOfInput() { end_of_input = true; }
 int64_t HeadlessClock() { return clock_ms; }
 void HeadlessSetPrinterReady(bool ready) { printer_ready = ready; }
@@ -72,6 +86,7 @@ int HeadlessFrames() { return frames; }
 
 void ResetHeadless() {
     input.clear();
+    timed_input.clear();
     end_of_input = false;
     clock_ms = 0;
     printer_ready = true;

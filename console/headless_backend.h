@@ -8,6 +8,8 @@
 void InstallHeadlessBackend();
 // Input bytes as a terminal would send them ("\x1b[6~" is PgDn).
 void HeadlessInput(const std::string& bytes);
+// Input that arrives once the clock reaches at_ms (a button released later).
+void HeadlessInputAt(int64_t at_ms, const std::string& bytes);
 // After the scripted input runs out, ReadInput reports the end of input.
 void HeadlessEndOfInput();
 int64_t HeadlessClock();

@@ -13,6 +13,9 @@
 
 namespace {
 constexpr int QueueSize = 128;
+// Wheel reports this close together are one notch: some terminals send two
+// or more reports for each.
+constexpr int WheelTogetherMs = 40;
 
 KeyDecoder decoder;
 int queue[QueueSize];
@@ -21,12 +24,18 @@ volatile std::sig_atomic_t resized = 0;
 unsigned arrivals = 0;
 int last_buttons = 0;     // button bits after the last report filed
 int64_t pending_since = 0;  // when the decoder last got bytes or time
+int64_t last_wheel_ms = -WheelTogetherMs;  // when a wheel notch last counted
 std::vector<InputEvent> events;
 
 // Files the decoded events; returns how many there were.
 int FileEvents() {
     int filed = 0;
     for (const InputEvent& event : events) {
+        if (event.wheel) {
+            const int64_t now = Backend().NowMs();
+            if (now - last_wheel_ms < WheelTogetherMs) continue;
+            last_wheel_ms = now;
+        }
         ++filed;
         if (event.kind == InputEvent::Kind::Key) {
             QueueKey(event.key);
@@ -124,5 +133,6 @@ void ResetInput() {
     arrivals = 0;
     last_buttons = 0;
     pending_since = 0;
+    last_wheel_ms = -WheelTogetherMs;
     events.clear();
 }

@@ -194,18 +194,22 @@ Scan ReadParams(const uint8_t* b, size_t n, size_t i, Params& p, size_t& length)
 // One SGR or X10 mouse report: raw button code b at cell (x, y).
 void EmitMouse(std::vector<InputEvent>& out, int& held, int b, int x, int y, bool release) {
     if (b & 64) {  // wheel: up and down page the text
-        if (!release && !(b & 32) && (b & 3) < 2) EmitKey(out, (b & 3) == 0 ? -0x49 : -0x51);
+        if (!release && !(b & 32) && (b & 3) < 2) {
+            EmitKey(out, (b & 3) == 0 ? -0x49 : -0x51);
+            out.back().wheel = true;
+        }
         return;
     }
     if (b & 128) return;  // extra buttons
     static constexpr int PcBit[4] = {1, 4, 2, 0};  // left, middle, right, none
     int bit = PcBit[b & 3];
     int pressed = 0;
+    // Held buttons come from presses and releases only. A motion report
+    // moves the pointer: its button bits differ between terminals (rxvt-unicode
+    // sends 32, "left", for motion with no button), so they press nothing.
     if (release) {
         held = bit == 0 ? 0 : held & ~bit;
-    } else if (b & 32) {  // motion
-        held = bit == 0 ? 0 : held | bit;
-    } else {
+    } else if (!(b & 32)) {
         pressed = bit;
         held |= bit;
     }

@@ -15,6 +15,7 @@ struct InputEvent {
     int column = 0, row = 0;
     int buttons = 0;
     int pressed = 0;
+    bool wheel = false;  // a key that stands for a wheel notch
 };
 
 class KeyDecoder {

@@ -1,7 +1,10 @@
 // The mouse driver stood in for: the pointer position in pixels of a 640 x 200
 // screen, held buttons and presses not yet polled, the visibility counter and
-// the text pointer masks. Positions and buttons come from decoded reports.
+// the text pointer masks. Positions and buttons come from decoded reports;
+// a held button repeats as a held key does, after a typematic delay.
 #include "mouse.h"
+
+#include "backend.h"
 
 bool MousePresent = false;
 
@@ -14,9 +17,15 @@ int visibility = -1;       // the driver's counter: shown at 0
 int pointer_x = CentreX, pointer_y = CentreY;
 int held = 0;              // buttons down after the last report
 int pressed_unpolled = 0;  // presses since the last MouseState
+int64_t repeat_at = 0;     // when a held button is next reported again
+bool repeated = false;     // the last MouseState reported a held button again
 // The driver's default text pointer: character kept, attribute inverted.
 uint16_t screen_mask = 0x77FF;
 uint16_t cursor_mask = 0x7700;
+
+// A held button is reported again after this long, then at this interval
+// (about eight times a second), like a held key.
+constexpr int RepeatDelayMs = 400, RepeatIntervalMs = 125;
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 }  // namespace
@@ -45,9 +54,21 @@ void MouseState(int& x, int& y, int& buttons) {
     }
     x = pointer_x;
     y = pointer_y;
-    buttons = (held | pressed_unpolled) & 7;
+    const int64_t now = Backend().NowMs();
+    repeated = false;
+    buttons = 0;
+    if (pressed_unpolled != 0) {
+        buttons = (held | pressed_unpolled) & 7;
+        repeat_at = now + RepeatDelayMs;
+    } else if (held != 0 && now >= repeat_at) {
+        buttons = held;
+        repeated = true;
+        repeat_at = now + RepeatIntervalMs;
+    }
     pressed_unpolled = 0;
 }
+
+bool MouseRepeated() { return repeated; }
 
 void MouseSetPos(int x, int y) {
     if (!MousePresent) return;
@@ -95,9 +116,13 @@ uint16_t MouseScreenMask() { return screen_mask; }
 uint16_t MouseCursorMask() { return cursor_mask; }
 
 void MouseReport(int column, int row, int buttons, int pressed) {
+    // A press beyond the 80 x 25 grid (in a larger terminal) is ignored;
+    // the pointer stays on the grid's edge.
+    if (column > ScreenWidth / 8 || row > ScreenHeight / 8) pressed = 0;
     pointer_x = (Clamp(column, 1, ScreenWidth / 8) - 1) * 8;
     pointer_y = (Clamp(row, 1, ScreenHeight / 8) - 1) * 8;
-    held = buttons & 7;
+    // A button is held from its press to its release.
+    held = (held | pressed) & buttons & 7;
     pressed_unpolled |= pressed & 7;
 }
 
@@ -111,6 +136,7 @@ void ResetMouse() {
     pointer_y = CentreY;
     held = 0;
     pressed_unpolled = 0;
+    repeated = false;
     screen_mask = 0x77FF;
     cursor_mask = 0x7700;
 }

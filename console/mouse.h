@@ -10,7 +10,12 @@ void MouseReset(int& present);
 void MouseShow();
 void MouseHide();
 // A press is reported by the next call even when its release came first.
+// A button held on is reported again only after a typematic delay (about
+// 400 ms), then about eight times a second.
 void MouseState(int& x, int& y, int& buttons);
+// True when the buttons of the last MouseState were a held button reported
+// again rather than a new press.
+bool MouseRepeated();
 void MouseSetPos(int x, int y);
 void MouseTextCursor(int foreground, int background);
 

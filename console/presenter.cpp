@@ -21,6 +21,7 @@ bool notice_shown = false;
 int terminal_row = 0, terminal_column = 0;
 int written_attribute = -1;
 int visibility_shown = -1;
+int pointer_drawn = -1;  // the cell the mouse pointer was drawn in (-1 none)
 
 // Terminal colour number of each PC colour 0-7 (the PC puts blue at 1,
 // the terminal puts red there).
@@ -54,8 +55,9 @@ int AttributeKey(int attribute) {
 }
 
 // SGR for an attribute: reset, then blink, foreground and background; on a
-// monochrome display reverse, bold and blink only.
-void AppendAttribute(std::string& out, int attribute) {
+// monochrome display reverse, bold and blink only, and the mouse pointer
+// underlined as well, so that it shows on reverse video too.
+void AppendAttribute(std::string& out, int attribute, bool pointer) {
     int foreground = attribute & 0x0F;
     int background = attribute >> 4 & 0x07;
     bool blink = (attribute & 0x80) != 0;
@@ -64,6 +66,7 @@ void AppendAttribute(std::string& out, int attribute) {
         if (background != 0) out += ";7";  // SGR 7: reverse video
         if (foreground & 0x08) out += ";1";  // SGR 1: bold
         if (blink) out += ";5";  // SGR 5: blink
+        if (pointer) out += ";4";  // SGR 4: underline
     } else {
         if (blink) out += ";5";  // SGR 5: blink
         out += ';';
@@ -73,7 +76,7 @@ void AppendAttribute(std::string& out, int attribute) {
         AppendNumber(out, 40 + AnsiColour[background]);  // SGR 40-47: background
     }
     out += 'm';
-    written_attribute = AttributeKey(attribute);
+    written_attribute = pointer ? -1 : AttributeKey(attribute);
 }
 
 void PresentNotice(std::string& out) {
@@ -120,12 +123,18 @@ void PresentTo(std::string& out) {
     const Cell* memory = TextMemory();
     for (int index = 0; index < CellCount; ++index) {
         uint16_t value = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
-        if (index == pointer_index) value = MousePointerApply(value);
-        if (!full && shown[index] == value) continue;
+        const bool pointer_here = index == pointer_index;
+        if (pointer_here) value = MousePointerApply(value);
+        // The cells the pointer enters and leaves are drawn even when their
+        // value is the same, since the pointer may look different.
+        const bool pointer_moved = pointer_index != pointer_drawn && (pointer_here || index == pointer_drawn);
+        if (!full && shown[index] == value && !pointer_moved) continue;
         int row = index / ScreenColumns + 1;
         int column = index % ScreenColumns + 1;
         if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
-        if (AttributeKey(value >> 8) != written_attribute) AppendAttribute(out, value >> 8);
+        const bool underline = pointer_here && monochrome;
+        if (underline || AttributeKey(value >> 8) != written_attribute)
+            AppendAttribute(out, value >> 8, underline);
         AppendCp437AsUtf8(out, static_cast<uint8_t>(value & 0xFF));
         shown[index] = value;
         // After the last column the terminal's cursor position depends on
@@ -135,6 +144,7 @@ void PresentTo(std::string& out) {
         else
             ++terminal_column;
     }
+    pointer_drawn = pointer_index;
     PresentCursor(out);
     redraw_all = false;
     notice_shown = false;

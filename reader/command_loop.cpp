@@ -126,6 +126,9 @@ int PollOnce(bool& ended) {
     const int cell_column = x / 8, cell_row = y / 8;
     const int key = PollKey();
     ended = TakeResize();
+    // Only a label of the command bar repeats while the left button is held;
+    // any other press acts once however long it is held.
+    if (MouseRepeated() && (buttons != 1 || cell_row != 0)) buttons = 0;
 
     const ReadingSettings& settings = *Settings;
     if (buttons == 1 && cell_row == 0) {

@@ -24,7 +24,7 @@ void WaitForKeyOrClick() {
         if (PollKey() != 0) return;
         int x = 0, y = 0, buttons = 0;
         MouseState(x, y, buttons);
-        if (buttons == 1) return;
+        if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on
     }
 }
 

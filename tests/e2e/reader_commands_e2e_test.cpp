@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cp437.h"
@@ -150,6 +151,39 @@ TEST_F(ReaderCommandsE2e, ClicksOnTheCommandBar) {
     EXPECT_TRUE(ShowsPage(2));
     EXPECT_FALSE(screen.Exited());
     screen.Click(1, 71);  // ESC TO END
+    ExpectExitRestoresTerminal();
+}
+
+// A click as made by hand, the button down for 200 ms, pages once.
+TEST_F(ReaderCommandsE2e, AClickHeldAsByHandPagesOnce) {
+    PtyScreen& screen = *Run(200);
+    screen.Press(1, 18);  // PGDN
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the button held
+    screen.Release(1, 18);
+    ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    // Down moves the cursor once everything before it was served.
+    screen.Send("\x1b[B");  // CSI B: cursor down
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+// rxvt-unicode reports motion with no button as 32, which reads as "left":
+// after a click, moving the pointer presses nothing, and Escape still ends.
+TEST_F(ReaderCommandsE2e, RxvtMotionAfterAClickPressesNothing) {
+    PtyScreen& screen = *Run(200);
+    screen.Click(1, 18);  // PGDN
+    ASSERT_TRUE(ShowsPage(2));
+    for (const char* motion : {"\x1b[<32;18;1M", "\x1b[<32;30;10M", "\x1b[<32;18;1M", "\x1b[<32;72;1M"})
+        screen.Send(motion);  // CSI < 32;x;y M: rxvt-unicode's motion report
+    screen.Send("\x1b[B");  // CSI B: cursor down
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    screen.Settle(std::chrono::milliseconds(600));  // longer than a held button's repeat delay
+    EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    EXPECT_EQ(screen.Cell(10, 1).bg, 7) << "no marker";
+    EXPECT_FALSE(screen.Exited());
+    screen.Send(Escape);
     ExpectExitRestoresTerminal();
 }
 

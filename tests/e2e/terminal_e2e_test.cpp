@@ -173,6 +173,25 @@ TEST_F(TerminalTest, LargerTerminalShowsScreenAtTopLeft) {
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
+// Clicks beyond the 80 x 25 grid of a larger terminal do nothing: row 1
+// column 100 is not ESC TO END, row 35 sets no marker on row 25.
+TEST_F(TerminalTest, ClicksBeyondTheGridAreIgnored) {
+    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    PtyOptions options = Options();
+    options.rows = 40;
+    options.columns = 120;
+    PtyScreen screen(options);
+    ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
+    screen.Click(1, 100);
+    screen.Click(35, 40);
+    screen.Send("\x1b[B");  // CSI B: cursor down, served after the clicks
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    EXPECT_FALSE(screen.Exited());
+    EXPECT_EQ(screen.Cell(25, 1).bg, 7) << "no marker on row 25";
+    screen.Send("\x1b");  // Escape ends the reader
+    EXPECT_EQ(screen.WaitExit(), 0);
+}
+
 // The display kind and the mouse follow the environment: colour unless
 // NO_COLOR is set or TERM names a terminal without colours, and mouse
 // reports only from terminals that speak xterm's mouse protocol.

@@ -208,6 +208,29 @@ TEST(KeyDecoder, MouseReports) {
     for (const Case& c : cases) CheckEverySplit(c);
 }
 
+// Motion reports move the pointer and never press a button: the held
+// buttons are those pressed and not yet released.
+TEST(KeyDecoder, MotionReportsOfEachTerminalPressNothing) {
+    const std::string x10_motion_none = std::string("\033[M") + char(32 + 35) + "*%";
+    const std::string x10_motion_rxvt = std::string("\033[M") + char(32 + 32) + "*%";
+    const Case cases[] = {
+        {"xterm, kitty, alacritty, VTE, tmux: SGR motion, no button", "\033[<35;10;5M", "m10,5,b0,p0"},
+        {"rxvt-unicode: SGR motion, no button, sent as 32", "\033[<32;10;5M", "m10,5,b0,p0"},
+        {"rxvt-unicode: motion after a click on PGDN", "\033[<0;17;1M\033[<0;17;1m\033[<32;18;1M",
+         "m17,1,b1,p1 m17,1,b0,p0 m18,1,b0,p0"},
+        {"kitty: motion with Shift", "\033[<39;3;3M", "m3,3,b0,p0"},
+        {"alacritty: motion with Alt", "\033[<43;3;3M", "m3,3,b0,p0"},
+        {"VTE: motion with Ctrl", "\033[<51;3;3M", "m3,3,b0,p0"},
+        {"xterm: motion with the middle bits, no press seen", "\033[<33;3;3M", "m3,3,b0,p0"},
+        {"xterm: drag with the right button keeps it held", "\033[<2;3;3M\033[<34;4;3M\033[<2;4;3m",
+         "m3,3,b2,p2 m4,3,b2,p0 m4,3,b0,p0"},
+        {"tmux, X10 form: motion, no button", x10_motion_none, "m10,5,b0,p0"},
+        {"rxvt-unicode, X10 form: motion sent as 32", x10_motion_rxvt, "m10,5,b0,p0"},
+        {"rxvt-unicode, its own decimal form: no report", "\033[32;10;5M", ""},
+    };
+    for (const Case& c : cases) CheckEverySplit(c);
+}
+
 TEST(KeyDecoder, LoneEscapeWaitsForTheEscapeTime) {
     KeyDecoder decoder;
     std::vector<InputEvent> events;

@@ -130,6 +130,23 @@ TEST_F(Keyboard, PumpFilesAClickReleasedInTheSameRead) {
     EXPECT_FALSE(KeyWaiting());
 }
 
+// One wheel notch is one page, though a terminal may send several reports
+// for it: reports in one read, or a few tens of milliseconds apart, count once.
+TEST_F(Keyboard, WheelReportsArrivingTogetherCountOnce) {
+    const std::string down = "\033[<65;5;5M";  // CSI < 65;x;y M: wheel down
+    const std::string up = "\033[<64;5;5M";    // CSI < 64;x;y M: wheel up
+    HeadlessInput(down + down);  // two reports for one notch in one read
+    HeadlessInputAt(20, down);   // and a third soon after
+    HeadlessInputAt(300, up + up);
+    HeadlessInputAt(600, down);
+    std::string keys;
+    for (int read = 0; read < 10; ++read) {
+        PumpInput(100);
+        while (KeyWaiting()) keys += std::to_string(TakeKey()) + " ";
+    }
+    EXPECT_EQ(keys, "-81 -73 -81 ");
+}
+
 TEST_F(Keyboard, DelayLastsAbout125MsForAHundredUnits) {
     int frames = HeadlessFrames();
     Delay(100, CalibrateDelay());

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "headless_backend.h"
+#include "input.h"
 
 namespace {
 class Mouse : public ::testing::Test {
@@ -45,16 +48,58 @@ TEST_F(Mouse, PressReleasedBeforeThePollIsSeenOnce) {
     EXPECT_EQ(buttons, 0);
 }
 
-TEST_F(Mouse, HeldButtonIsReportedAtEveryPoll) {
+// A held button is a new press once, then, like a held key, again after a
+// delay of about 400 ms and then about eight times a second.
+TEST_F(Mouse, HeldButtonRepeatsOnlyAfterATypematicDelay) {
     MouseReport(5, 5, 2, 2);
     int x, y, buttons;
-    for (int poll = 0; poll < 3; ++poll) {
+    std::string seen;  // the clock at each poll that reports the button, and how
+    for (int poll = 0; poll < 9; ++poll) {
         MouseState(x, y, buttons);
-        EXPECT_EQ(buttons, 2);
+        if (buttons != 0)
+            seen += std::to_string(HeadlessClock()) + (MouseRepeated() ? "r " : "p ");
+        EXPECT_TRUE(buttons == 0 || buttons == 2);
+        PumpInput(100);  // 100 ms pass with the button held
     }
+    EXPECT_EQ(seen, "0p 400r 600r 800r ");
     MouseReport(5, 5, 0, 0);
     MouseState(x, y, buttons);
     EXPECT_EQ(buttons, 0);
+    EXPECT_FALSE(MouseRepeated());
+}
+
+// Held buttons come from presses and releases; a report that presses
+// nothing (motion) neither presses nor keeps a button the last release freed.
+TEST_F(Mouse, OnlyAPressHoldsAButton) {
+    MouseReport(5, 5, 1, 0);  // motion that claims the left button
+    int x, y, buttons;
+    PumpInput(1000);
+    MouseState(x, y, buttons);
+    EXPECT_EQ(buttons, 0);
+}
+
+TEST_F(Mouse, PressesBeyondTheGridAreIgnoredAndThePointerStaysOnIt) {
+    struct Case {
+        int column, row;
+        bool seen;
+        int x, y;
+    };
+    const Case cases[] = {
+        {80, 25, true, 632, 192}, {81, 1, false, 632, 0}, {100, 1, false, 632, 0},
+        {1, 26, false, 0, 192},   {100, 35, false, 632, 192},
+    };
+    for (const Case& c : cases) {
+        MouseReport(c.column, c.row, 1, 1);
+        int x = -1, y = -1, buttons = -1;
+        MouseState(x, y, buttons);
+        EXPECT_EQ(buttons, c.seen ? 1 : 0) << c.column << "," << c.row;
+        EXPECT_EQ(x, c.x) << c.column << "," << c.row;
+        EXPECT_EQ(y, c.y) << c.column << "," << c.row;
+        PumpInput(1000);  // an ignored press is not held either
+        MouseState(x, y, buttons);
+        EXPECT_EQ(buttons, c.seen ? 1 : 0) << c.column << "," << c.row << " held";
+        MouseReport(c.column, c.row, 0, 0);
+    }
 }
 
 TEST_F(Mouse, ResetCentresAndHidesThePointerAndForgetsPresses) {

@@ -228,6 +228,26 @@ TEST_F(Presenter, PointerIsDrawnThroughTheMasksOverMemory) {
     EXPECT_EQ(Frame(), "\x1b[3;5H\x1b[0;37;40m \x1b[1;1H");
 }
 
+// The monochrome pointer (attribute 77h) is reverse video like the command
+// bar: it is underlined as well, so that it shows there too.
+TEST_F(Presenter, MonochromePointerShowsOnTheBarAndOnTheText) {
+    SetPresenterMonochrome(true);
+    int present = 0;
+    MouseReset(present);
+    MouseTextCursor(7, 7);
+    WriteAt("PGUP", 1, 11, 0x70);
+    WriteAt("text", 5, 11, 0x07);
+    MouseReport(12, 1, 0, 0);
+    Frame();
+    MouseShow();
+    EXPECT_EQ(Frame(), "\x1b[1;12H\x1b[0;7;4mG\x1b[1;1H");
+    MouseReport(12, 5, 0, 0);
+    // The bar's cell back as reverse video, the pointer on the text.
+    EXPECT_EQ(Frame(), "\x1b[1;12H\x1b[0;7mG\x1b[5;12H\x1b[0;7;4me\x1b[1;1H");
+    MouseReport(13, 5, 0, 0);
+    EXPECT_EQ(Frame(), "\x1b[5;12H\x1b[0me\x1b[0;7;4mx\x1b[1;1H");
+}
+
 TEST_F(Presenter, SmallTerminalShowsANoticeUntilLargeEnough) {
     WriteAt("TEXT", 2, 1, 7);
     SetPresenterTerminalSize(24, 80);

@@ -1,6 +1,9 @@
 // The reader's command loop on the headless console: paging, shifting, the
 // cursor bounds, clicks on the command bar and on the text, TopicMode and
 // the exit that puts everything back.
+#include <utility>
+#include <vector>
+
 #include "drawing.h"
 #include "input.h"
 #include "loop_fixture.h"
@@ -122,10 +125,62 @@ TEST_F(CommandLoop, ClicksOnRow1Act) {
     EXPECT_TRUE(ReaderEnded);
 }
 
-TEST_F(CommandLoop, HeldLeftButtonOnALabelRepeatsOncePerPass) {
-    Start(NumberedLines(30));
-    HeadlessInput("\x1b[<0;18;1M");  // CSI < 0;18;1 M: left press on PGDN, no release
-    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(WaitForCommand(), PgDn);
+// A left press held at a cell, released at release_ms; the commands the loop
+// carries out until an Up typed later, each with the clock when it came.
+std::vector<std::pair<int, int64_t>> HoldAndRelease(int row, int column, int64_t release_ms) {
+    const std::string at = std::to_string(column) + ";" + std::to_string(row);
+    HeadlessInput("\x1b[<0;" + at + "M");                   // CSI < 0;x;y M: left press
+    HeadlessInputAt(release_ms, "\x1b[<0;" + at + "m");     // CSI < 0;x;y m: its release
+    HeadlessInputAt(release_ms + 1000, KeyUp);
+    std::vector<std::pair<int, int64_t>> commands;
+    for (;;) {
+        const int key = WaitForCommand();
+        if (key == -72) return commands;
+        commands.push_back({key, HeadlessClock()});
+        CarryOutCommand(key);
+        DrawScreen();
+    }
+}
+
+TEST_F(CommandLoop, AClickHeldLikeAnOrdinaryClickActsOnce) {
+    struct Case {
+        const char* what;
+        int row, column;
+        int64_t held_ms;
+        int command;
+    };
+    const Case cases[] = {
+        {"PGDN, 125 ms", 1, 18, 125, PgDn}, {"PGDN, 200 ms", 1, 18, 200, PgDn},
+        {"PGDN, 350 ms", 1, 18, 350, PgDn}, {"the text, 200 ms", 9, 4, 200, F3},
+        {"the text, 3 s", 9, 4, 3000, F3},  // a press on the text acts once however long
+    };
+    for (const Case& c : cases) {
+        ResetHeadless();
+        ResetReaderState();
+        SetMouseAvailable(true);
+        Start(NumberedLines(300));
+        const auto commands = HoldAndRelease(c.row, c.column, HeadlessClock() + c.held_ms);
+        ASSERT_EQ(commands.size(), 1u) << c.what;
+        EXPECT_EQ(commands[0].first, c.command) << c.what;
+        CloseFile(DocumentHandle);
+    }
+}
+
+TEST_F(CommandLoop, HeldLabelRepeatsAfterATypematicDelayAboutEightTimesASecond) {
+    Start(NumberedLines(1000));
+    const int64_t pressed = HeadlessClock();
+    const auto commands = HoldAndRelease(1, 18, pressed + 1500);
+    ASSERT_GE(commands.size(), 2u);
+    for (const auto& command : commands) EXPECT_EQ(command.first, PgDn);
+    EXPECT_LE(commands[0].second - pressed, 150);  // the press acts at once
+    EXPECT_GE(commands[1].second - commands[0].second, 350);  // then the delay
+    for (size_t i = 2; i < commands.size(); ++i) {
+        EXPECT_GE(commands[i].second - commands[i - 1].second, 100);
+        EXPECT_LE(commands[i].second - commands[i - 1].second, 200);
+    }
+    EXPECT_GE(commands.size(), 8u);  // 1.5 s: the press, then 1.1 s of repeats at ~8 a second
+    EXPECT_LE(commands.size(), 11u);
+    EXPECT_EQ(CurrentPage, static_cast<int>(commands.size()) + 1);
 }
 
 TEST_F(CommandLoop, ClicksOnTheTextSetTheMarkersInTurn) {
@@ -159,12 +214,23 @@ TEST_F(CommandLoop, ClicksOnTheTextSetTheMarkersInTurn) {
     EXPECT_EQ(CellAt(9, 2).attribute, TextColour);
 }
 
-TEST_F(CommandLoop, ClickBelowTheScreenOfALargerTerminalStaysOnRow25) {
+// In a terminal larger than 80 x 25 a press outside the grid does nothing:
+// not ESC TO END from row 1, not a marker on row 25.
+TEST_F(CommandLoop, ClicksOutsideTheGridOfALargerTerminalAreIgnored) {
+    struct Case {
+        int row, column, button;
+    };
+    const Case cases[] = {{1, 100, 0}, {1, 81, 0}, {35, 40, 0}, {26, 1, 0}, {40, 100, 2}};
     Start(NumberedLines(30));
-    Do(Click(40, 100));
-    EXPECT_EQ(CursorRow, 25);
-    EXPECT_EQ(CursorCol, 80);
-    EXPECT_EQ(StartRow, 25);
+    Do(Click(6, 2));  // StartMark, so that a right click would print
+    for (const Case& c : cases) {
+        Do(Click(c.row, c.column, c.button) + KeyDown);  // only the Down acts
+        EXPECT_FALSE(ReaderEnded) << c.row << "," << c.column;
+        EXPECT_EQ(StartRow, 6) << c.row << "," << c.column;
+        EXPECT_EQ(EndRow, 0) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(CursorRow, 6 + 5);
+    EXPECT_TRUE(HeadlessPrinted().empty());
 }
 
 TEST_F(CommandLoop, RightClickPrintsOnlyWithStartMarkSet) {
