@@ -1,9 +1,10 @@
 # Debian packages that the build (and, with "tests", the tests) need; installs
 # the missing ones through apt-get, as root (sudo when not root).
 kivo_install_packages() {
-  local wanted=(g++ cmake make pkg-config)
+  # dpkg-dev and file: cpack computes the Debian package's Depends with them.
+  local wanted=(g++ cmake make pkg-config dpkg-dev file)
   if [ "${1:-}" = tests ]; then
-    wanted+=(libgtest-dev libvterm-dev cups cups-client less)
+    wanted+=(libgtest-dev libvterm-dev cups cups-client less lintian groff mandoc man-db)
   fi
   local missing=()
   for p in "${wanted[@]}"; do

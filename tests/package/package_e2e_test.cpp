@@ -1,0 +1,72 @@
+// The programs of the Debian package, unpacked into a temporary root, in a
+// real pseudo-terminal: kivo names the package's version and converts a
+// text into a document that shows its first page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pty_screen.h"
+#include "temp_dir.h"
+#include "text_origin.h"
+
+namespace {
+
+const std::string Work = KIVO_PACKAGE_WORK;
+const std::string Kivo = Work + "/root/usr/bin/kivo";
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+PtyOptions Packaged(const std::string& cwd, const std::vector<std::string>& words) {
+    PtyOptions options;
+    options.argv = {Kivo};
+    options.argv.insert(options.argv.end(), words.begin(), words.end());
+    options.cwd = cwd;
+    return options;
+}
+
+TEST(PackageE2e, KivoNamesThePackagesVersion) {
+    std::string version = FileText(Work + "/version");
+    ASSERT_FALSE(version.empty()) << "Package.build writes the package's Version field";
+    TempDir dir;
+    PtyOptions options = Packaged(dir.path(), {"--version"});
+    options.stdout_file = dir.path() + "/out";
+    PtyScreen kivo(options);
+    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(dir.Read("out"), "kivo " + version);  // the field ends in a line end too
+}
+
+TEST(PackageE2e, ConvertsATextWhoseDocumentShowsPageOne) {
+    TempDir dir;
+    std::string text;
+    for (int n = 1; n <= 30; ++n) text += "Line " + std::to_string(n) + " of the notes\n";
+    dir.Write("notes.txt", text);
+    {
+        PtyOptions options = Packaged(dir.path(), {"notes.txt"});
+        options.stdin_file = dir.Write("answers", "");
+        options.stdout_file = dir.path() + "/messages";
+        PtyScreen kivo(options);
+        EXPECT_EQ(kivo.WaitExit(), 0);
+        ASSERT_NE(dir.Read("messages").find("File copied."), std::string::npos) << dir.Read("messages");
+    }
+    const std::string document = dir.path() + "/NOTES.EXE";
+    ASSERT_EQ(std::filesystem::file_size(document), static_cast<uintmax_t>(TextOrigin) + text.size());
+    PtyOptions reader;
+    reader.argv = {document};
+    reader.cwd = dir.path();
+    PtyScreen shown(reader);
+    EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/   2")) << shown.RowText(1);
+    EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the notes")) << shown.RowText(2);
+    EXPECT_EQ(shown.Text(25, 1, 20), "Line 24 of the notes");
+    shown.Send("\x1b");  // Escape ends the reader
+    EXPECT_EQ(shown.WaitExit(), 0);
+}
+
+}  // namespace
