@@ -14,6 +14,7 @@ const ConsoleBackend inert = {
     .DetectMonitorKind = [] { return 7; },
     .OutputIsScreen = [] { return false; },
     .WriteStandardOutput = [](const std::string&) { return false; },
+    .WriteQuestion = [](const std::string&) {},
     .SuspendScreen = [] {},
     .ResumeScreen = [] {},
     .Restore = [] {},
@@ -23,4 +24,7 @@ ConsoleBackend installed = inert;
 
 const ConsoleBackend& Backend() { return installed; }
 
-void InstallBackend(const ConsoleBackend& backend) { installed = backend; }
+void InstallBackend(const ConsoleBackend& backend) {
+    installed = backend;
+    if (!installed.WriteQuestion) installed.WriteQuestion = inert.WriteQuestion;
+}

@@ -25,6 +25,11 @@ struct ConsoleBackend {
     bool (*OutputIsScreen)();
     // Raw bytes to standard output when it is redirected.
     bool (*WriteStandardOutput)(const std::string& bytes);
+    // A question (a prompt, the echo of its answer, "Press any key."), as
+    // UTF-8, for the one who answers it: the terminal, through standard
+    // error, when keys come from a terminal that standard output is not.
+    // Elsewhere nothing. A backend may leave it out.
+    void (*WriteQuestion)(const std::string& bytes);
     // Around another program that uses the terminal (the command
     // interpreter): give the terminal back as it was, then take it again
     // and redraw everything.

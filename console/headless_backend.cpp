@@ -23,6 +23,7 @@ int print_jobs = 0;
 int monitor_kind = 7;
 bool output_redirected = false;
 std::string standard_output;
+std::string questions;
 int frames = 0;
 
 int ReadInput(char* buffer, int size, int timeout_ms) {
@@ -61,6 +62,7 @@ const ConsoleBackend headless = {
             standard_output += bytes;
             return true;
         },
+    .WriteQuestion = [](const std::string& bytes) { questions += bytes; },
     .SuspendScreen = [] {},
     .ResumeScreen = [] {},
     .Restore = [] {},
@@ -82,6 +84,7 @@ int HeadlessPrintJobs() { return print_jobs; }
 void HeadlessSetMonitorKind(int kind) { monitor_kind = kind; }
 void HeadlessSetOutputRedirected(bool redirected) { output_redirected = redirected; }
 const std::string& HeadlessStandardOutput() { return standard_output; }
+const std::string& HeadlessQuestions() { return questions; }
 int HeadlessFrames() { return frames; }
 
 void ResetHeadless() {
@@ -95,6 +98,7 @@ void ResetHeadless() {
     monitor_kind = 7;
     output_redirected = false;
     standard_output.clear();
+    questions.clear();
     frames = 0;
     InstallHeadlessBackend();
     ResetTextMemory();

@@ -21,6 +21,8 @@ void HeadlessSetMonitorKind(int kind);
 // Standard output when it is treated as redirected (default: the screen).
 void HeadlessSetOutputRedirected(bool redirected);
 const std::string& HeadlessStandardOutput();
+// What was written as questions for a terminal that standard output is not.
+const std::string& HeadlessQuestions();
 // Number of frames presented (a Present call), for tests of flushing.
 int HeadlessFrames();
 // Clears all of the above and the console state (text memory, input, mouse).

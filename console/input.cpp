@@ -22,6 +22,8 @@ int queue[QueueSize];
 int queue_head = 0, queue_count = 0;
 volatile std::sig_atomic_t resized = 0;
 unsigned arrivals = 0;
+bool input_ended = false;  // the backend reported the end of input
+bool after_cr = false;     // the last byte read was CR
 int last_buttons = 0;     // button bits after the last report filed
 int64_t pending_since = 0;  // when the decoder last got bytes or time
 int64_t last_wheel_ms = -WheelTogetherMs;  // when a wheel notch last counted
@@ -47,6 +49,19 @@ int FileEvents() {
     }
     events.clear();
     return filed;
+}
+
+// CR LF is one line end, as in a text file of answers: the LF that follows
+// a CR is dropped, also when the two came in separate reads. Returns the
+// bytes left.
+int JoinCrLf(char* buffer, int count) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool lf_of_pair = after_cr && buffer[i] == '\n';
+        after_cr = buffer[i] == '\r';
+        if (!lf_of_pair) buffer[kept++] = buffer[i];
+    }
+    return kept;
 }
 }  // namespace
 
@@ -83,9 +98,11 @@ void PumpInput(int timeout_ms) {
             // that every wait for a key ends.
             decoder.Timeout(KeyDecoder::EscapeWaitMs, events);
             FileEvents();
+            input_ended = true;
             QueueKey(27);
             return;
         }
+        if (count > 0) count = JoinCrLf(buffer, count);
         if (count > 0) {
             decoder.Feed(buffer, static_cast<size_t>(count), events);
             pending_since = Backend().NowMs();
@@ -95,6 +112,8 @@ void PumpInput(int timeout_ms) {
 }
 
 bool KeyWaiting() { return queue_count > 0; }
+
+bool InputEnded() { return input_ended; }
 
 int TakeKey() {
     if (queue_count == 0) return 0;
@@ -131,6 +150,8 @@ void ResetInput() {
     queue_head = queue_count = 0;
     resized = 0;
     arrivals = 0;
+    input_ended = false;
+    after_cr = false;
     last_buttons = 0;
     pending_since = 0;
     last_wheel_ms = -WheelTogetherMs;

@@ -7,6 +7,9 @@
 void PumpInput(int timeout_ms);
 // True when a key waits in the queue.
 bool KeyWaiting();
+// True once the input has ended. The Escape filed for the end is the last
+// key in the queue, so an Escape taken while others still wait was typed.
+bool InputEnded();
 // Takes the next key from the queue; 0 when none.
 int TakeKey();
 // True once after the terminal was resized (the screen must be drawn again).

@@ -4,6 +4,8 @@
 #include "standard_output.h"
 
 #include "backend.h"
+#include "cp437.h"
+#include "input.h"
 #include "keyboard.h"
 #include "text_memory.h"
 
@@ -65,21 +67,40 @@ void WriteText(const std::string& text) {
 void WriteLine(const std::string& text) { WriteText(text + "\r\n"); }
 
 std::string ReadInputLine() {
+    // Typing shows on the screen; with standard output redirected, where
+    // the questions go (the terminal the keys come from, if any).
     bool echo = Backend().OutputIsScreen();
     std::string line;
+    auto show = [&](char character) {
+        if (echo) {
+            Teletype(character);
+            return;
+        }
+        std::string glyph;
+        AppendCp437AsUtf8(glyph, static_cast<uint8_t>(character));
+        Backend().WriteQuestion(character == '\b' ? std::string("\b") : glyph);
+    };
+    // Takes the last typed character back off the line and the screen.
+    auto rub_out = [&] {
+        line.pop_back();
+        for (char character : {'\b', ' ', '\b'}) show(character);
+    };
     for (;;) {
         int key = WaitKeyCode();
-        if (key == 13 || key == 27 || key == 0) break;  // Enter, Escape, end of input
-        if (key == 8 || key == 127) {                   // Backspace (127 from some terminals)
-            if (line.empty()) continue;
-            line.pop_back();
-            if (echo)
-                for (char character : {'\b', ' ', '\b'}) Teletype(character);
+        if (key == 13 || key == 0) break;  // Enter
+        if (key == 27) {
+            if (InputEnded() && !KeyWaiting()) break;  // the end of input ends the line
+            // Escape throws the typed line away; the line is read on.
+            while (!line.empty()) rub_out();
+            continue;
+        }
+        if (key == 8 || key == 127) {  // Backspace (127 from some terminals)
+            if (!line.empty()) rub_out();
             continue;
         }
         if (key < 32 || key > 255 || line.size() >= 254) continue;
         line += static_cast<char>(key);
-        if (echo) Teletype(static_cast<char>(key));
+        show(static_cast<char>(key));
     }
     return line;
 }

@@ -6,6 +6,7 @@
 
 void WriteLine(const std::string& text);
 void WriteText(const std::string& text);
-// At most 254 characters, echoed, Backspace edits, Enter ends; from standard
-// input when it is redirected. End of input ends the line.
+// At most 254 characters, echoed, Backspace edits, Escape throws the typed
+// line away and reads on, Enter ends; from standard input when it is
+// redirected. End of input ends the line.
 std::string ReadInputLine();

@@ -51,6 +51,10 @@ constexpr char LeaveScreen[] =
     "\x1b[?1049l";  // main screen back, cursor restored
 
 bool on_terminal = false;     // standard output is the terminal
+// Standard input and standard error are the terminal but standard output is
+// not (kivo A.TXT > log): keys are read from the terminal in our modes, and
+// questions go to standard error so that the one who answers sees them.
+bool asking_on_stderr = false;
 bool mouse_wanted = false;    // TERM reports a mouse
 int tty_fd = 1;               // descriptor whose modes are changed
 termios saved_modes;          // the modes found at start
@@ -87,8 +91,10 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
 void TakeTerminal() {
     if (taken) return;
     if (modes_known) tcsetattr(tty_fd, TCSANOW, &raw_modes);
-    WriteAll(1, EnterScreen, sizeof EnterScreen - 1);
-    if (mouse_wanted) WriteAll(1, EnterMouse, sizeof EnterMouse - 1);
+    if (on_terminal) {
+        WriteAll(1, EnterScreen, sizeof EnterScreen - 1);
+        if (mouse_wanted) WriteAll(1, EnterMouse, sizeof EnterMouse - 1);
+    }
     taken = 1;
 }
 
@@ -96,10 +102,10 @@ void TakeTerminal() {
 void GiveBackTerminal() {
     if (!taken) return;
     taken = 0;
-    WriteAll(1, LeaveMouse, sizeof LeaveMouse - 1);
+    if (on_terminal) WriteAll(1, LeaveMouse, sizeof LeaveMouse - 1);
     // Unread input goes: mouse reports and keys meant for the reader.
     if (modes_known) tcsetattr(tty_fd, TCSAFLUSH, &saved_modes);
-    WriteAll(1, LeaveScreen, sizeof LeaveScreen - 1);
+    if (on_terminal) WriteAll(1, LeaveScreen, sizeof LeaveScreen - 1);
 }
 
 void Wake() {
@@ -226,7 +232,7 @@ void Present() {
     ServeRedraw();
     // Nothing reaches the terminal while it is given back (another program,
     // a stop) or after it was put back at exit.
-    if (!taken) return;
+    if (!taken || !on_terminal) return;
     frame.clear();
     PresentTo(frame);
     if (!frame.empty()) WriteAll(1, frame.data(), frame.size());
@@ -256,20 +262,25 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
 
 bool OutputIsScreen() { return on_terminal; }
 
+void WriteQuestion(const std::string& bytes) {
+    if (asking_on_stderr) WriteAll(2, bytes.data(), bytes.size());
+}
+
 bool WriteStandardOutput(const std::string& bytes) {
     return WriteAll(1, bytes.data(), bytes.size());
 }
 
 void SuspendScreen() {
-    if (!on_terminal || suspended) return;
+    if (!taken || suspended) return;
     suspended = 1;
     GiveBackTerminal();
 }
 
 void ResumeScreen() {
-    if (!on_terminal || !suspended) return;
+    if (!suspended) return;
     suspended = 0;
     TakeTerminal();
+    if (!on_terminal) return;
     ReadTerminalSize();
     InvalidatePresenter();
 }
@@ -284,6 +295,7 @@ const ConsoleBackend terminal = {
     .DetectMonitorKind = DetectMonitorKind,
     .OutputIsScreen = OutputIsScreen,
     .WriteStandardOutput = WriteStandardOutput,
+    .WriteQuestion = WriteQuestion,
     .SuspendScreen = SuspendScreen,
     .ResumeScreen = ResumeScreen,
     .Restore = RestoreTerminal,
@@ -299,7 +311,8 @@ void InstallTerminalBackend() {
     InstallBackend(terminal);
     Catch(SIGPIPE, OnBrokenPipe);
     on_terminal = isatty(1) != 0;
-    if (!on_terminal) return;
+    asking_on_stderr = !on_terminal && isatty(0) && isatty(2);
+    if (!on_terminal && !asking_on_stderr) return;
 
     tty_fd = isatty(0) ? 0 : 1;
     if (tcgetattr(tty_fd, &saved_modes) == 0) {
@@ -325,7 +338,7 @@ void InstallTerminalBackend() {
         wake_pipe[0] = wake_pipe[1] = -1;
     }
 
-    mouse_wanted = TermReportsMouse(std::getenv("TERM"));
+    mouse_wanted = on_terminal && TermReportsMouse(std::getenv("TERM"));
     SetMouseAvailable(mouse_wanted);
     SetPresenterMonochrome(DetectMonitorKind() == 1);
     ReadTerminalSize();

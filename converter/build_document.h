@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 
-// Free space asked for beyond the text, and the block size of the copy:
-// blocks of 128 KiB stay in the processor's cache from the read through the
-// line count to the write, and take few system calls.
-constexpr int64_t SpaceMargin = 15000;
+#include "stub_layout.h"
+
+// Free space asked for beyond the text: the stub that goes before it. And
+// the block size of the copy: blocks of 128 KiB stay in the processor's
+// cache from the read through the line count to the write, and take few
+// system calls.
+constexpr int64_t SpaceMargin = StubSize;
 constexpr int64_t CopyBlock = 1 << 17;
 
 // What the build asks of the system, replaceable so that a test can offer

@@ -54,17 +54,23 @@ void ShowMessage(const std::string& text) {
     // The screen shows it; a redirected output gets it as text, ended by the
     // next message line's line end as the screen row is.
     if (OutputRedirected()) WriteText(text);
+    // On the screen at once: what the run does next (a long copy) may take
+    // a while before the next wait for a key would show it.
+    Backend().Present();
 }
 
 void WriteMessage(const std::string& text) {
     StartMessageLine();
     WriteLine(text);
+    Backend().Present();
 }
 
 void CloseScreen() {
     ShowMessage("Press any key.");
     if (OutputRedirected()) WriteLine("");
+    Backend().WriteQuestion("Press any key.");
     WaitKeyCode();  // end of input counts as a key
+    Backend().WriteQuestion("\r\n");
     ClearRect(1, 1, 25, 80, SavedScreenColour);
     SetCursorState(SavedCursor);
     SetScreenColour(SavedScreenColour);

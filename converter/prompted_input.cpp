@@ -2,6 +2,7 @@
 // and the rules by which the typed line becomes the answer.
 #include "prompted_input.h"
 
+#include "backend.h"
 #include "standard_output.h"
 
 std::string InputAnswer(const std::string& line) {
@@ -18,9 +19,13 @@ std::string InputAnswer(const std::string& line) {
 }
 
 std::string PromptedInput(const std::string& prompt, bool question_mark) {
-    WriteText(prompt);
-    if (question_mark) WriteText("?");
+    const std::string question = question_mark ? prompt + "?" : prompt;
+    WriteText(question);
+    // Standard output may be a file: the question also goes where the one
+    // who answers it sees it.
+    Backend().WriteQuestion(question);
     const std::string line = ReadInputLine();
     WriteLine("");
+    Backend().WriteQuestion("\r\n");
     return InputAnswer(line);
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "headless_backend.h"
+#include "input.h"
 #include "text_memory.h"
 
 namespace {
@@ -109,4 +111,58 @@ TEST(ReadInputLine, EditsEchoesAndEnds) {
     HeadlessInput("quiet\r");
     EXPECT_EQ(ReadInputLine(), "quiet");
     EXPECT_EQ(HeadlessStandardOutput(), "");  // no echo into a redirected output
+}
+
+// Escape throws away what was typed and the line is read on; only the end
+// of input ends a line without Enter. Keys typed before the Escape are
+// queued as keys, so that the Escape is not read as the start of a sequence.
+TEST(ReadInputLine, EscapeThrowsTheTypedLineAwayAndReadsOn) {
+    struct Case {
+        const char* name;
+        std::string before_escape, after_escape;
+        bool end_input;
+        std::string line, echo;
+    };
+    const Case cases[] = {
+        {"typed again after Escape", "yes", "no\r", false, "no", "no"},
+        {"Escape then Enter gives nothing", "y", "\r", false, "", ""},
+        {"Escape, then the input ends", "abc", "d", true, "d", "d"},
+        {"Escape as the last key before the end", "abc", "", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        ResetHeadless();
+        Place(10, 1);
+        for (char key : c.before_escape) QueueKey(key);
+        QueueKey(27);
+        HeadlessInput(c.after_escape);
+        if (c.end_input) HeadlessEndOfInput();
+        EXPECT_EQ(ReadInputLine(), c.line) << c.name;
+        EXPECT_EQ(RowText(10), c.echo) << c.name;
+    }
+}
+
+// Answers from a file: CR LF, LF and CR each end one line, also when the
+// CR and its LF come in separate reads (a first line of 127 characters
+// fills the first read up to its CR).
+TEST(ReadInputLine, CrLfEndsOneLine) {
+    const std::string long_line(127, 'x');
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "one\r\ntwo\r\n", {"one", "two", ""}},
+        {"LF", "one\ntwo\n", {"one", "two", ""}},
+        {"CR", "one\rtwo\r", {"one", "two", ""}},
+        {"an empty line between", "one\r\n\r\ntwo\r\n", {"one", "", "two"}},
+        {"CR and LF in two reads", long_line + "\r\ny\r\n", {long_line.substr(0, 127), "y", ""}},
+    };
+    for (const Case& c : cases) {
+        ResetHeadless();
+        HeadlessSetOutputRedirected(true);
+        HeadlessInput(c.input);
+        HeadlessEndOfInput();
+        for (const std::string& line : c.lines) EXPECT_EQ(ReadInputLine(), line) << c.name;
+    }
 }

@@ -228,6 +228,60 @@ TEST_F(BuildTest, SpaceTestPassesAtEqualAndFailsOneByteShort) {
     }
 }
 
+// A disk of a given size: what the space test is told is free is all that
+// the file can grow by. Whenever the space test lets a build start, the
+// document fits.
+int64_t disk_left = 0;
+bool WriteWithinDisk(int fd, const char* data, size_t size) {
+    struct stat info {};
+    fstat(fd, &info);
+    const int64_t end = lseek(fd, 0, SEEK_CUR) + static_cast<int64_t>(size);
+    const int64_t growth = end > info.st_size ? end - info.st_size : 0;
+    if (growth > disk_left) return false;
+    disk_left -= growth;
+    return WriteAllBytes(fd, data, size);
+}
+
+TEST_F(BuildTest, WhatPassesTheSpaceTestFitsOnTheDisk) {
+    DocumentServices.WriteTarget = WriteWithinDisk;
+    const int64_t size = 5000;
+    dir_.Write("A.TXT", std::string(static_cast<size_t>(size), 'x'));
+    struct Case {
+        int64_t free;
+        std::string message;
+    };
+    const Case cases[] = {
+        {size + StubSize - 1, "Not enough space on the requested drive to create new file."},
+        {size + StubSize, "File copied."},
+        {size + 15000, "Not enough space on the requested drive to create new file."},
+    };
+    for (const Case& c : cases) {
+        free_space() = disk_left = c.free;
+        BuildDocument();
+        EXPECT_EQ(LastMessage(), c.message) << c.free;
+    }
+}
+
+// The screen shows "Copying..." before the first byte goes out, so that a
+// long copy is never a blank or frozen screen.
+bool copying_shown_before_writing = false;
+bool NoteScreenAtFirstWrite(int fd, const char* data, size_t size) {
+    if (!copying_shown_before_writing && !PresentedFrames().empty()) {
+        const Frame& shown = PresentedFrames().back();
+        for (int row = 1; row <= ScreenRows; ++row)
+            if (shown.Text(row, 3) == "Copying...") copying_shown_before_writing = true;
+    }
+    return WriteAllBytes(fd, data, size);
+}
+
+TEST_F(BuildTest, CopyingIsOnTheScreenBeforeTheFirstByteIsWritten) {
+    DocumentServices.WriteTarget = NoteScreenAtFirstWrite;
+    dir_.Write("A.TXT", TextOfLines(50));
+    BuildDocument();
+    EXPECT_TRUE(copying_shown_before_writing);
+    EXPECT_EQ(LastMessage(), "File copied.");
+}
+
 TEST_F(BuildTest, SpaceIsAskedWhereTheTargetGoes) {
     static std::string asked;
     DocumentServices.FreeSpace = [](const std::string& place) {

@@ -163,6 +163,19 @@ TEST_F(RunTest, RedirectedOutputGetsEveryMessage) {
     EXPECT_NE(dir_.Read("A.EXE"), "old");
 }
 
+// With standard output redirected, each question, the typing that answers
+// it and "Press any key." are also written for the one who answers.
+TEST_F(RunTest, QuestionsGoWhereTheyAreAnsweredWhenOutputIsRedirected) {
+    HeadlessSetOutputRedirected(true);
+    dir_.Write("A.TXT", "text\r\n");
+    dir_.Write("B.EXE", "old");
+    Run({"a.txt", "b"}, "ok\ry\x7fy\r");
+    EXPECT_EQ(HeadlessQuestions(),
+              "Is this OK Y/N ? ok\r\n"
+              "Target file already exists. OverWrite ?y\b \by\r\n"
+              "Press any key.\r\n");
+}
+
 TEST_F(RunTest, RedirectedRunEndsAtTheEndOfInput) {
     HeadlessSetOutputRedirected(true);
     Run({});  // the source prompt meets the end of input

@@ -1,0 +1,132 @@
+// kivo's questions in a real pseudo-terminal: Escape throws a typed answer
+// away, questions reach the terminal when standard output is a file, CR LF
+// ends one answer in a file of answers, and "Copying..." is on the screen
+// before the copy begins (kivo held at its first read of the source).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::string TextOfLines(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + " of the text\r\n";
+    return text;
+}
+
+PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words) {
+    PtyOptions options;
+    options.argv = {BinaryPath("kivo")};
+    options.argv.insert(options.argv.end(), words.begin(), words.end());
+    options.cwd = cwd;
+    return options;
+}
+
+// At each kind of prompt: an answer typed, Escape, and the typing is gone
+// from the screen and from the answer; the prompt takes a new one.
+TEST(ConverterAnswersE2e, EscapeThrowsTheTypedAnswerAwayAndThePromptWaitsOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string prompt;  // at row 5, column 3
+        std::string thrown_away, answer;
+        int closing_row;
+        std::string target, target_bytes;  // the target afterwards ("" = as before)
+    };
+    const Case cases[] = {
+        {"overwrite: y thrown away, then Enter", {"a.txt"}, "Target file already exists. OverWrite ?",
+         "y", "", 7, "A.EXE", "old target"},
+        {"source: a wrong name thrown away", {}, "What file do you want to use ?", "nothing.txt",
+         "a.txt", 9, "A.EXE", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Write("A.TXT", TextOfLines(3));
+        if (c.target_bytes != "") dir.Write(c.target, c.target_bytes);
+        PtyScreen kivo(Kivo(dir.path(), c.words));
+        ASSERT_TRUE(kivo.WaitForText(5, 3, c.prompt)) << c.what << "\n" << kivo.RowText(5);
+        const int answer_column = 3 + static_cast<int>(c.prompt.size());
+        kivo.Send(c.thrown_away);
+        ASSERT_TRUE(kivo.WaitForText(5, answer_column, c.thrown_away)) << c.what;
+        kivo.Send("\x1b");  // Escape, alone
+        ASSERT_TRUE(kivo.WaitFor([&] {
+            return kivo.Text(5, answer_column, static_cast<int>(c.thrown_away.size())) ==
+                   std::string(c.thrown_away.size(), ' ');
+        })) << c.what << "\n" << kivo.RowText(5);
+        EXPECT_EQ(kivo.CursorColumn(), answer_column) << c.what;
+        kivo.Send(c.answer + "\r");
+        ASSERT_TRUE(kivo.WaitForText(c.closing_row, 3, "Press any key.")) << c.what;
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0) << c.what;
+        const std::string target = dir.Read(c.target);
+        if (c.target_bytes != "")
+            EXPECT_EQ(target, c.target_bytes) << c.what;
+        else
+            EXPECT_EQ(target.substr(0, 4), "\x7f" "ELF") << c.what;
+    }
+}
+
+// kivo A.TXT > log at a terminal: the question and "Press any key." are
+// written to the terminal too (standard error), and answered there.
+TEST(ConverterAnswersE2e, QuestionsReachTheTerminalWhenOutputIsAFile) {
+    TempDir dir;
+    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("A.EXE", "old target");
+    PtyOptions options = Kivo(dir.path(), {"a.txt"});
+    options.stdout_file = dir.path() + "/log";
+    PtyScreen kivo(options);
+    ASSERT_TRUE(kivo.WaitFor([&] {
+        return kivo.RowText(1).rfind("Target file already exists. OverWrite ?", 0) == 0;
+    })) << kivo.Output();
+    kivo.Send("y");
+    ASSERT_TRUE(kivo.WaitForText(1, 40, "y")) << kivo.RowText(1);
+    kivo.Send("\r");
+    ASSERT_TRUE(kivo.WaitForText(2, 1, "Press any key.")) << kivo.Output();
+    kivo.Send("x");
+    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.Output().find("\x1b[?1049h"), std::string::npos);  // no alternate screen taken
+    EXPECT_EQ(dir.Read("A.EXE").substr(0, 4), "\x7f" "ELF");
+    const std::string log = dir.Read("log");
+    for (const char* line : {"Target file already exists. OverWrite ?", "Copying...", "File copied.",
+                             "Press any key."})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in:\n" << log;
+}
+
+// A file of answers with CR LF line ends: each line is one answer.
+TEST(ConverterAnswersE2e, CrLfEndsOneAnswerInAFileOfAnswers) {
+    TempDir dir;
+    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("B.EXE", "old target");
+    PtyOptions options = Kivo(dir.path(), {"a.txt", "b"});
+    options.stdin_file = dir.Write("answers", "ok\r\ny\r\n");
+    options.stdout_file = dir.path() + "/log";
+    PtyScreen kivo(options);
+    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(dir.Read("B.EXE").substr(0, 4), "\x7f" "ELF") << dir.Read("log");
+}
+
+// kivo stopped at its first read of the source: by then "Copying..." is on
+// the screen.
+TEST(ConverterAnswersE2e, CopyingIsOnTheScreenBeforeTheCopyBegins) {
+    TempDir dir;
+    dir.Write("A.TXT", TextOfLines(30));
+    PtyOptions options = Kivo(dir.path(), {"a.txt"});
+    const std::string gate = dir.path() + "/gate";
+    options.env = {{"LD_PRELOAD", BinaryPath("read_gate.so")},
+                   {"KIVO_GATE_PATH", dir.path() + "/A.TXT"},
+                   {"KIVO_GATE_FILE", gate}};
+    PtyScreen kivo(options);
+    ASSERT_TRUE(kivo.WaitFor([&] { return access((gate + ".reached").c_str(), F_OK) == 0; }));
+    EXPECT_TRUE(kivo.WaitForText(5, 3, "Copying...")) << kivo.RowText(5);
+    EXPECT_EQ(kivo.Text(6, 3, 12), std::string(12, ' '));  // not yet "File copied."
+    dir.Write("gate", "");
+    ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key."));
+    kivo.Send("x");
+    EXPECT_EQ(kivo.WaitExit(), 0);
+}
+}  // namespace
