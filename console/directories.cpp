@@ -140,7 +140,7 @@ int FileCount(const std::string& pattern) {
     return static_cast<int>(found.size());
 }
 
-void ReadFileNames(std::string* names) {
+void ReadFileNames(std::string* names, int capacity) {
     FileError = 0;
     if (!PatternLengthOk(names[0])) return;
     std::vector<DosEntry> found;
@@ -149,7 +149,9 @@ void ReadFileNames(std::string* names) {
         RecordErrno(error);
         return;
     }
-    for (size_t i = 0; i < found.size(); ++i) {
+    size_t count = found.size();
+    if (capacity >= 0 && count > static_cast<size_t>(capacity)) count = static_cast<size_t>(capacity);
+    for (size_t i = 0; i < count; ++i) {
         std::string& element = names[i + 1];
         if (element.size() < 12) {
             FileError = 83;

@@ -10,6 +10,8 @@ void SetDrive(const std::string& drive);
 std::string GetDir(const std::string& drive);
 void ChangeDirectory(const std::string& path);
 int FileCount(const std::string& pattern);
-// names[0] holds the pattern; names[1..] receive the matching names.
-void ReadFileNames(std::string* names);
+// names[0] holds the pattern; names[1..] receive the matching names, at most
+// capacity of them when capacity is 0 or more (a file made since FileCount
+// counted finds no room and is left out).
+void ReadFileNames(std::string* names, int capacity = -1);
 void SortStrings(std::string* first, int count, int descending);

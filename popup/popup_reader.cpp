@@ -1,12 +1,66 @@
-// Placeholder until the picker and the pop-up reading loop land: a pop-up
-// that waits for Escape.
+// One pop-up: the file picker, then the reading loop in the pop-up's
+// settings on the picked file, then the file closed and the mouse pointer
+// given back. The print markers and ClickToggle last from one pop-up to the
+// next; everything else of the loop starts afresh.
 #include "popup_reader.h"
 
-#include "keyboard.h"
+#include "command_loop.h"
+#include "delay.h"
+#include "dos_names.h"
+#include "drawing.h"
+#include "file_reading.h"
+#include "mouse.h"
+#include "page_display.h"
+#include "page_index.h"
+#include "pick_file.h"
+#include "popup_settings.h"
+#include "reader_state.h"
+#include "text.h"
 
-void StartPopUpReader() {}
+void StartPopUpReader() {
+    UseReadingSettings(PopUpSettings);
+    ResetReaderState();
+}
+
+void StartPopUpReading(const std::string& name) {
+    UseReadingSettings(PopUpSettings);
+    ReaderEnded = false;
+    StartOffset = 0;
+    TopicMode = false;
+    DelayCalibration = CalibrateDelay();
+    int mouse_present = 0;
+    MouseReset(mouse_present);
+    ChooseColourSet(GetMonitorKind());
+
+    // The picked name is a DOS name of the current directory (a short alias
+    // for a long host name); the file is opened for reading only.
+    const FileOpenerFunction opener = FileOpener;
+    FileOpener = OpenDosFile;
+    OpenFile(Trim(name), DocumentHandle);
+    FileOpener = opener;
+    DrawCommandBar();
+
+    ResetPageIndex(0);  // the file was just opened: the position is byte 0
+    ReadPage();
+    CursorRow = 2;
+    CursorCol = 1;
+    FirstColumn = 1;
+
+    MouseShow();
+    MouseTextCursor(MouseFgColour, MouseBgColour);
+    MouseSetPos(72, 0);  // row 1, column 10: just left of the first label
+}
 
 void RunPopUp() {
-    while (WaitKeyCode() != 27) {
+    std::string name;
+    int result = 27;
+    PickFile(name, result);
+    if (result != 27) {
+        StartPopUpReading(name);
+        RunCommandLoop();
     }
+    CloseFile(DocumentHandle);
+    DocumentHandle = -1;
+    MouseTextCursor(0, 15);
+    MouseShow();
 }

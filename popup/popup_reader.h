@@ -3,6 +3,7 @@
 // main) owns the terminal, the screen model and the exact restore; this is
 // what runs between "the screen is saved" and "the screen is put back".
 #pragma once
+#include <string>
 
 // State that lasts from one pop-up to the next (page table, print markers,
 // ClickToggle) set to its start values. Called once when kivopop starts.
@@ -13,3 +14,8 @@ void StartPopUpReader();
 // memory holds the interrupted program's screen on entry; the picker draws
 // over it. Returns when the user has left with Escape.
 void RunPopUp();
+
+// The start of reading on a picked name, up to the first pass of the loop:
+// the file opened in the current directory, the command bar, page 1 from
+// byte 0, cursor and shift at their start, the mouse pointer shown.
+void StartPopUpReading(const std::string& name);

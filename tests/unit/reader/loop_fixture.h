@@ -18,6 +18,7 @@
 #include "page_display.h"
 #include "page_index.h"
 #include "reader_state.h"
+#include "reading_settings.h"
 #include "startup.h"
 #include "temp_dir.h"
 #include "text_memory.h"
@@ -105,6 +106,7 @@ class ReaderTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetHeadless();
+        UseReadingSettings(DocumentSettings);
         ResetReaderState();
         SetMouseAvailable(true);
         alarm(60);  // a wait that never ends fails instead of hanging

@@ -1,0 +1,62 @@
+// The pop-up reader's settings of the reading loop: any file read from byte
+// 0 in rows of 128 characters, a shift of at most 48, its command bar and
+// page display without a page count, no go-to-page, its help screen, keys
+// through ReadKeyCode, clicks that also end the waits, and an Escape that
+// only ends the loop.
+#include "popup_settings.h"
+
+namespace {
+
+const char popup_bar[] =
+    "KIVPOP     PGUP, PGDN, HOME, END, F1=HELP, Left, Right                ESC TO END";
+static_assert(sizeof popup_bar == 81, "the bar fills columns 1 to 80");
+
+// The columns of the labels of the bar above, counted from 0.
+const MouseRange popup_ranges[] = {
+    {11, 14, -73},  // PGUP
+    {17, 20, -81},  // PGDN
+    {23, 26, -71},  // HOME
+    {29, 31, -79},  // END
+    {34, 40, -59},  // F1=HELP
+    {43, 46, -75},  // Left
+    {49, 53, -77},  // Right
+    {70, 79, 27},   // ESC TO END
+};
+
+const char popup_help[] =
+    "F1 => Help, this screen.\n"
+    "F2 => Prints the text bounded by F3 and F4\n"
+    "F3 => Marks the beginning of the text to print.\n"
+    "F4 => Marks the end of the text to print.\n"
+    "Cursor left => Shifts the text one space to the left.\n"
+    "Cursor right => Shifts the text one space right.\n"
+    "Use PgUp and PgDn to flip to the next or the previous page.\n"
+    "Home => brings you back to the first page.\n"
+    "End => goes to the last page accessed.\n"
+    "MOUSE => click on the commands on the 1st line ex.:PGDN\n"
+    "ESC quits the program and returns to the DOS prompt\n";
+const uint8_t popup_help_rows[] = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23};
+
+}  // namespace
+
+const ReadingSettings PopUpSettings = {
+    128,
+    48,  // 128 - 80: position 128 is never shown
+    0,
+    popup_bar,
+    57,
+    14,
+    "PAGE: ",
+    false,
+    popup_ranges,
+    sizeof popup_ranges / sizeof popup_ranges[0],
+    false,
+    popup_help,
+    popup_help_rows,
+    sizeof popup_help_rows,
+    4,
+    true,
+    true,
+    true,
+    false,
+};
