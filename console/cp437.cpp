@@ -1,6 +1,7 @@
 // Code page 437 glyphs: every byte 0-255 has a visible character, so no
 // byte of a document reaches the terminal as a control byte. Byte 0 shows
-// as a blank and byte 255 as a no-break space.
+// as a blank and byte 255 as a no-break space. For terminals that take only
+// 7-bit bytes each glyph also has an ASCII or DEC line-drawing stand-in.
 #include "cp437.h"
 
 namespace {
@@ -39,7 +40,35 @@ constexpr uint16_t Glyphs[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
+
+// 7-bit stand-ins for the glyphs of bytes 00-1F (first 32) and 80-FF: an
+// ASCII character, or with bit 7 set a character of the DEC line-drawing set
+// (j k l m n q t u v w x are box pieces, a a shade, ` a diamond, f g y z
+// degree, plus-minus, less-equal and greater-equal, { pi, } pound, ~ a dot).
+#define D(c) static_cast<uint8_t>((c) | 0x80)
+constexpr uint8_t SevenBit[160] = {
+    ' ', 'o', 'o', '*', D('`'), '*', '*', D('~'), '#', 'o', '#', 'o', 'o', 'd', 'd', '*',  // 00
+    '>', '<', '|', '!', 'P', 'S', '_', '|', '^', 'v', '>', '<', 'L', '-', '^', 'v',        // 10
+    'C', 'u', 'e', 'a', 'a', 'a', 'a', 'c', 'e', 'e', 'e', 'i', 'i', 'i', 'A', 'A',        // 80
+    'E', 'a', 'A', 'o', 'o', 'o', 'u', 'u', 'y', 'O', 'U', 'c', D('}'), 'Y', 'P', 'f',     // 90
+    'a', 'i', 'o', 'u', 'n', 'N', 'a', 'o', '?', '-', '-', '%', '%', '!', '<', '>',        // A0
+    D('a'), D('a'), D('a'), D('x'), D('u'), D('u'), D('u'), D('k'),                         // B0
+    D('k'), D('u'), D('x'), D('k'), D('j'), D('j'), D('j'), D('k'),                         // B8
+    D('m'), D('v'), D('w'), D('t'), D('q'), D('n'), D('t'), D('t'),                         // C0
+    D('m'), D('l'), D('v'), D('w'), D('t'), D('q'), D('n'), D('v'),                         // C8
+    D('v'), D('w'), D('w'), D('m'), D('m'), D('l'), D('l'), D('n'),                         // D0
+    D('n'), D('j'), D('l'), '#', '#', '#', '#', '#',                                        // D8
+    'a', 'B', 'G', D('{'), 'S', 's', 'u', 't', 'F', 'O', 'O', 'd', '8', 'o', 'e', 'n',     // E0
+    '=', D('g'), D('z'), D('y'), '(', ')', '/', '~', D('f'), D('~'), D('~'), 'v', 'n', '2', '#', ' ',  // F0
+};
+#undef D
 }  // namespace
+
+int Cp437SevenBit(uint8_t code) {
+    if (code >= 0x80) return SevenBit[code - 0x60];
+    if (code < 0x20) return SevenBit[code];
+    return code == 0x7F ? '^' : code;  // DEL's house glyph
+}
 
 char32_t Cp437ToUnicode(uint8_t code) { return Glyphs[code]; }
 

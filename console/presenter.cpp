@@ -22,6 +22,10 @@ int terminal_row = 0, terminal_column = 0;
 int written_attribute = -1;
 int visibility_shown = -1;
 int pointer_drawn = -1;  // the cell the mouse pointer was drawn in (-1 none)
+// Only 7-bit bytes go out (the locale is not UTF-8); line_drawing: the DEC
+// line-drawing set is designated as G0 now.
+bool seven_bit = false;
+bool line_drawing = false;
 
 // Terminal colour number of each PC colour 0-7 (the PC puts blue at 1,
 // the terminal puts red there).
@@ -77,6 +81,17 @@ void AppendAttribute(std::string& out, int attribute, bool pointer) {
     }
     out += 'm';
     written_attribute = pointer ? -1 : AttributeKey(attribute);
+}
+
+// A glyph as 7-bit bytes: ASCII, or a piece of the DEC line-drawing set.
+void AppendSevenBit(std::string& out, uint8_t code) {
+    const int glyph = Cp437SevenBit(code);
+    const bool wanted = glyph >= 0x80;
+    if (wanted != line_drawing) {
+        out += wanted ? "\x1b(0" : "\x1b(B";  // SCS: G0 is DEC line drawing / ASCII
+        line_drawing = wanted;
+    }
+    out += static_cast<char>(glyph & 0x7F);
 }
 
 void PresentNotice(std::string& out) {
@@ -135,7 +150,10 @@ void PresentTo(std::string& out) {
         const bool underline = pointer_here && monochrome;
         if (underline || AttributeKey(value >> 8) != written_attribute)
             AppendAttribute(out, value >> 8, underline);
-        AppendCp437AsUtf8(out, static_cast<uint8_t>(value & 0xFF));
+        if (seven_bit)
+            AppendSevenBit(out, static_cast<uint8_t>(value & 0xFF));
+        else
+            AppendCp437AsUtf8(out, static_cast<uint8_t>(value & 0xFF));
         shown[index] = value;
         // After the last column the terminal's cursor position depends on
         // its wrapping rules, so the next cell moves there explicitly.
@@ -145,6 +163,8 @@ void PresentTo(std::string& out) {
             ++terminal_column;
     }
     pointer_drawn = pointer_index;
+    if (line_drawing) out += "\x1b(B";  // SCS: G0 is ASCII again, as every frame ends
+    line_drawing = false;
     PresentCursor(out);
     redraw_all = false;
     notice_shown = false;
@@ -156,6 +176,29 @@ void SetPresenterMonochrome(bool is_monochrome) {
     if (monochrome == is_monochrome) return;
     monochrome = is_monochrome;
     redraw_all = true;
+}
+
+void SetPresenterSevenBit(bool is_seven_bit) {
+    if (seven_bit == is_seven_bit) return;
+    seven_bit = is_seven_bit;
+    redraw_all = true;
+}
+
+// The C library's rule for the character set: the first of LC_ALL, LC_CTYPE
+// and LANG that is set and not empty; UTF-8 when it names "UTF-8" or "utf8".
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* locale = lc_all;
+    if (locale == nullptr || *locale == '\0') locale = lc_ctype;
+    if (locale == nullptr || *locale == '\0') locale = lang;
+    if (locale == nullptr) return false;
+    for (const char* at = locale; *at != '\0'; ++at) {
+        const char* p = at;
+        if ((*p | 0x20) != 'u' || (p[1] | 0x20) != 't' || (p[2] | 0x20) != 'f') continue;
+        p += 3;
+        if (*p == '-') ++p;
+        if (*p == '8') return true;
+    }
+    return false;
 }
 
 void SetPresenterTerminalSize(int rows, int columns) {

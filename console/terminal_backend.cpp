@@ -45,6 +45,7 @@ constexpr char LeaveMouse[] =
     "\x1b[?1000l"  // button reporting off
     "\x1b[?1006l";  // SGR mouse encoding off
 constexpr char LeaveScreen[] =
+    "\x1b(B"       // SCS: G0 is ASCII, should a frame have been cut short
     "\x1b[0m"      // SGR: attributes off
     "\x1b[?7h"     // DECAWM on: wrap at the right margin
     "\x1b[?25h"    // DECTCEM: cursor shown
@@ -341,6 +342,8 @@ void InstallTerminalBackend() {
     mouse_wanted = on_terminal && TermReportsMouse(std::getenv("TERM"));
     SetMouseAvailable(mouse_wanted);
     SetPresenterMonochrome(DetectMonitorKind() == 1);
+    // In a locale that is not UTF-8 the terminal takes 7-bit bytes only.
+    SetPresenterSevenBit(!LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
     ReadTerminalSize();
 
     for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);

@@ -200,6 +200,7 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
     // Everything the child needs is prepared before the fork.
     std::map<std::string, std::string> env_map;
     env_map["TERM"] = "xterm-256color";
+    env_map["LANG"] = "C.UTF-8";
     const char* path = std::getenv("PATH");
     env_map["PATH"] = path ? path : "/usr/local/bin:/usr/bin:/bin";
     for (const auto& [key, value] : options.env) env_map[key] = value;

@@ -16,7 +16,7 @@ struct ScreenCell {
 
 struct PtyOptions {
     std::vector<std::string> argv;           // argv[0] is the program's path
-    std::map<std::string, std::string> env;  // added to a clean TERM=xterm-256color env
+    std::map<std::string, std::string> env;  // added to a clean TERM=xterm-256color LANG=C.UTF-8 env
     std::vector<std::string> unset_env;      // removed from it
     std::string cwd;                         // "" = current
     int rows = 25, columns = 80;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include <map>
 #include <string>
 
 #include "document_builder.h"
@@ -239,6 +240,50 @@ TEST_F(TerminalTest, ColoursAndMouseFollowTheTerminalType) {
         EXPECT_EQ(screen.MouseReporting(), c.mouse);
         screen.Send("\x1b");  // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
+    }
+}
+
+// In a locale that is not UTF-8 (LC_ALL, else LC_CTYPE, else LANG) only
+// 7-bit bytes reach the terminal: the frames come through the DEC
+// line-drawing set, accented letters as their plain letters.
+TEST_F(TerminalTest, SevenBitOutputInALocaleThatIsNotUtf8) {
+    ASSERT_TRUE(MakeDocument("caf\x82 \xC9\xCD\xBB\r\n" + NumberedLines(60)));
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool seven_bit;
+    };
+    const Case cases[] = {
+        {{{"LANG", "C"}}, true},
+        {{{"LANG", "en_US.ISO-8859-1"}}, true},
+        {{{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, true},
+        {{{"LANG", "C"}, {"LC_CTYPE", "C.UTF-8"}}, false},
+        {{{"LANG", "C.UTF-8"}}, false},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& [name, value] : c.env) trace += name + "=" + value + " ";
+        SCOPED_TRACE(trace);
+        PtyOptions options = Options();
+        for (const auto& [name, value] : c.env) options.env[name] = value;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Text(3, 1, 9) == "Line 0001"; }));
+        EXPECT_EQ(screen.Text(2, 1, 8), c.seven_bit ? "cafe ┌─┐" : "café ╔═╗") << screen.RowText(2);
+        screen.Send("\x1bOP");  // SS3 P: F1, the help screen in its double frame
+        const std::string corner = c.seven_bit ? "─┘" : "═╝";
+        ASSERT_TRUE(screen.WaitFor([&] {
+            return screen.Text(1, 35, 4) == "HELP" && screen.Text(25, 79, 2) == corner;
+        })) << screen.RowText(25);
+        EXPECT_EQ(screen.Text(1, 1, 2), c.seven_bit ? "┌─" : "╔═");
+        screen.Send("x");
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Text(3, 1, 9) == "Line 0001"; }));
+        screen.Send("\x1b");  // Escape ends the reader
+        EXPECT_EQ(screen.WaitExit(), 0);
+        size_t high = 0;
+        for (char byte : screen.Output()) high += static_cast<unsigned char>(byte) >= 0x80;
+        if (c.seven_bit)
+            EXPECT_EQ(high, 0u);
+        else
+            EXPECT_GT(high, 0u);
     }
 }
 

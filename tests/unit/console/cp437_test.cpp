@@ -63,3 +63,20 @@ TEST(Cp437, UnicodeBackToCp437) {
     EXPECT_EQ(UnicodeToCp437(U'\u007F'), -1);
     EXPECT_EQ(UnicodeToCp437(U'€'), -1);
 }
+
+// Every glyph has a 7-bit stand-in: a printable ASCII character, or a
+// character of the DEC line-drawing set (0x5F to 0x7E) flagged by bit 7.
+TEST(Cp437, EveryGlyphHasASevenBitStandIn) {
+    for (int code = 0; code < 256; ++code) {
+        const int glyph = Cp437SevenBit(static_cast<uint8_t>(code));
+        const int ch = glyph & 0x7F;
+        EXPECT_TRUE(glyph >= 0 && glyph < 0x100) << code;
+        EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << code;
+        if (glyph & 0x80) {
+            EXPECT_GE(ch, 0x5F) << code;
+        }
+        if (code >= 0x20 && code < 0x7F) {
+            EXPECT_EQ(glyph, code);
+        }
+    }
+}

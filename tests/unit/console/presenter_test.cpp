@@ -19,6 +19,7 @@ class Presenter : public ::testing::Test {
     void SetUp() override {
         ResetHeadless();
         SetPresenterMonochrome(false);
+        SetPresenterSevenBit(false);
         SetPresenterTerminalSize(25, 80);
         InvalidatePresenter();
         Frame();  // the terminal now shows the blank screen
@@ -226,6 +227,99 @@ TEST_F(Presenter, PointerIsDrawnThroughTheMasksOverMemory) {
 
     MouseHide();
     EXPECT_EQ(Frame(), "\x1b[3;5H\x1b[0;37;40m \x1b[1;1H");
+}
+
+// The frame's bytes with the CSI sequences (CUP, SGR, ...) taken out; the
+// character-set switches ESC ( 0 and ESC ( B stay.
+std::string WithoutCsi(const std::string& out) {
+    std::string text;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+            i += 2;
+            while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
+            continue;
+        }
+        text += out[i];
+    }
+    return text;
+}
+
+// With a locale that is not UTF-8 only 7-bit bytes go out, whatever the
+// screen holds: box pieces from the DEC line-drawing set, other glyphs as
+// ASCII stand-ins, and every frame ends with ASCII designated again.
+TEST_F(Presenter, SevenBitTerminalGetsNoByteAbove7F) {
+    SetPresenterSevenBit(true);
+    for (int code = 0; code < 256; ++code)
+        WriteAt(std::string(1, static_cast<char>(code)), 2 + code / 64, 1 + code % 64, 0x17);
+    const std::string out = Frame();
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_LT(static_cast<unsigned char>(out[i]), 0x80) << "byte " << i;
+    // The only control bytes are those that begin CSI or SCS sequences.
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (byte == 0x1B)
+            ASSERT_TRUE(i + 1 < out.size() && (out[i + 1] == '[' || out[i + 1] == '(')) << i;
+        else
+            ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << "control byte " << int(byte) << " at " << i;
+    }
+    EXPECT_EQ(Count(out, "\x1b(0"), Count(out, "\x1b(B"));
+    EXPECT_EQ(out.substr(out.rfind("\x1b("), 3), "\x1b(B");  // ASCII again at the end
+    SetPresenterSevenBit(false);
+}
+
+TEST_F(Presenter, SevenBitGlyphsAreLineDrawingOrAsciiStandIns) {
+    SetPresenterSevenBit(true);
+    Frame();
+    struct Case {
+        std::string cells;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\xC9\xCD\xCD\xBB", "\x1b(0lqqk\x1b(B"},  // ╔══╗: one switch for the row
+        {"\xDA\xC4\xBF\xB3\xC0\xD9", "\x1b(0lqkxmj\x1b(B"},  // ┌─┐│└┘
+        {"\xC3\xB4\xC2\xC1\xC5", "\x1b(0tuwvn\x1b(B"},     // ├┤┬┴┼
+        {"\xBA\xC8\xBC", "\x1b(0xmj\x1b(B"},                 // ║╚╝
+        {"a\xC4" "a", "a\x1b(0q\x1b(Ba"},                         // back to ASCII for a letter
+        {"\xB1\xF8\xF1\xF3\xF2\xE3\x9C\xFA", "\x1b(0afgyz{}~\x1b(B"},  // ▒°±≤≥π£·
+        {"\x82\x8E\xA4\x9A\xE1", "eAnUB"},                   // éÄñÜß
+        {"\x1B\x1A\x18\x19\x7F\xFF\xDB", "<>^v^ #"},        // ←→↑↓⌂ no-break space █
+        {"`q", "`q"},                                           // ASCII stays ASCII
+    };
+    for (const Case& c : cases) {
+        ClearRect(3, 1, 3, 80, 7, -1);
+        Frame();
+        WriteAt(c.cells, 3, 1, 7);
+        EXPECT_EQ(WithoutCsi(Frame()), c.shown) << c.shown;
+    }
+    SetPresenterSevenBit(false);
+}
+
+TEST(Locale, CharacterSetFromLcAllThenLcCtypeThenLang) {
+    struct Case {
+        const char *lc_all, *lc_ctype, *lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", true},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "de_DE.utf8", true},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+        {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, "POSIX", false},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "ja_JP.eucJP", false},
+        {nullptr, nullptr, nullptr, false},  // nothing set: the C locale
+        {"", "", "", false},
+        {"C", nullptr, "en_US.UTF-8", false},   // LC_ALL wins
+        {"", nullptr, "en_US.UTF-8", true},     // an empty one does not count
+        {nullptr, "en_US.UTF-8", "C", true},    // LC_CTYPE before LANG
+        {nullptr, "C", "en_US.UTF-8", false},
+        {"en_GB.UTF-8", "C", "C", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LocaleIsUtf8(c.lc_all, c.lc_ctype, c.lang), c.utf8)
+            << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
 }
 
 // The monochrome pointer (attribute 77h) is reverse video like the command
