@@ -1,6 +1,7 @@
 #!/bin/sh
 # Converting a 1 GiB text with kivo against copying it with cp: wall time
-# and peak memory of each, and the ratio of the times.
+# and peak memory of each, and the ratio of the times, with the text in the
+# page cache (warm) and read from the disk (cold).
 #   bench/convert.sh [build-dir]   KIVO_BENCH_BYTES sets the text size
 set -eu
 build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
@@ -29,24 +30,36 @@ measure() {
 
 # Alternate runs of both, each after the dirty pages of the last one are on
 # disk (writeback running under one run but not the other would decide the
-# figure); the medians count.
+# figure); the medians count. A warm series reads the text from the page
+# cache; a cold one drops the text's cached pages before every run (dd with
+# nocache and no count drops them for the whole file, and only for it).
 runs=${KIVO_CONVERT_RUNS:-5}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-: > kivo.times; : > cp.times
-i=0
-while [ "$i" -lt "$runs" ]; do
-    rm -f BIG.EXE COPY.TXT; sync
-    measure "$kivo" BIG.TXT BIG.EXE >> kivo.times
-    size=$(stat -c %s BIG.EXE 2>/dev/null || echo 0)
-    rm -f BIG.EXE; sync
-    measure cp BIG.TXT COPY.TXT >> cp.times
-    i=$((i + 1))
-done
-kivo_s=$(median < kivo.times) kivo_kb=$(awk '{ print $2 }' kivo.times | sort -n | tail -1)
-cp_s=$(median < cp.times) cp_kb=$(awk '{ print $2 }' cp.times | sort -n | tail -1)
+series() {  # series warm|cold
+    : > kivo.times; : > cp.times
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        rm -f BIG.EXE COPY.TXT; sync
+        [ "$1" = cold ] && dd if=BIG.TXT iflag=nocache count=0 status=none
+        measure "$kivo" BIG.TXT BIG.EXE >> kivo.times
+        size=$(stat -c %s BIG.EXE 2>/dev/null || echo 0)
+        rm -f BIG.EXE; sync
+        [ "$1" = cold ] && dd if=BIG.TXT iflag=nocache count=0 status=none
+        measure cp BIG.TXT COPY.TXT >> cp.times
+        i=$((i + 1))
+    done
+    kivo_s=$(median < kivo.times) kivo_kb=$(awk '{ print $2 }' kivo.times | sort -n | tail -1)
+    cp_s=$(median < cp.times) cp_kb=$(awk '{ print $2 }' cp.times | sort -n | tail -1)
+    echo "converting $bytes bytes, $1, median of $runs runs:"
+    echo "  kivo  $kivo_s s, peak $kivo_kb KiB (document $size bytes)"
+    echo "  cp    $cp_s s, peak $cp_kb KiB"
+    awk -v a="$kivo_s" -v b="$cp_s" 'BEGIN { if (b > 0) printf "  ratio kivo / cp  %.2f\n", a / b;
+                                             else print "  ratio kivo / cp  (cp took under 0.01 s)" }'
+}
 
-echo "converting $bytes bytes, median of $runs runs:"
-echo "  kivo  $kivo_s s, peak $kivo_kb KiB (document $size bytes)"
-echo "  cp    $cp_s s, peak $cp_kb KiB"
-awk -v a="$kivo_s" -v b="$cp_s" 'BEGIN { if (b > 0) printf "  ratio kivo / cp  %.2f\n", a / b;
-                                         else print "  ratio kivo / cp  (cp took under 0.01 s)" }'
+# Where the file system shares extents (xfs, btrfs), cp and kivo both share
+# the text instead of copying it, and kivo still reads it to count its
+# lines: that ratio is a figure of its own.
+echo "file system of $work: $(stat -f -c %T .)"
+series warm
+series cold

@@ -3,6 +3,7 @@
 // place: a failure shows its message and leaves an existing target as it was.
 #include "build_document.h"
 
+#include "block_copy.h"
 #include "converter_screen.h"
 #include "converter_state.h"
 #include "directories.h"
@@ -18,7 +19,7 @@
 
 using namespace converter;  // the run state
 
-BuildServices DocumentServices = {DiskFree, WriteAllBytes};
+BuildServices DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes};
 
 namespace {
 const char* const StubNamePlaceholder = "    KIVO.EXE";
@@ -40,16 +41,19 @@ void ShowFailure(Failure failure) {
 
 // The text of the source, block by block after the stub, counting its
 // lines on the way; the failure when a block cannot be read or written.
+// Where the file system shares the source's extents with the document, the
+// text is not copied at all and its lines are counted from the source.
+static_assert(CopyBlock <= static_cast<int64_t>(FileBlockBytes), "a block fits the copy buffer");
 Failure CopyText(int source, int target, int64_t size, LineTally& tally) {
-    std::string block(static_cast<size_t>(size < CopyBlock ? size : CopyBlock), '\0');
+    AdviseSequentialRead(source);
+    const bool shared = DocumentServices.ShareText != nullptr &&
+                        DocumentServices.ShareText(source, target, StubSize, size);
     for (int64_t position = 0; position < size; position += CopyBlock) {
-        const int64_t left = size - position;
-        if (left < CopyBlock) block.resize(static_cast<size_t>(left));
-        SeekFile(source, position);
-        ReadBytes(source, block);
-        if (FileError != 0) return Failure::Source;
-        tally.Add(block.data(), block.size());
-        if (!DocumentServices.WriteTarget(target, block.data(), block.size())) return Failure::Target;
+        const size_t length = static_cast<size_t>(size - position < CopyBlock ? size - position : CopyBlock);
+        const char* block = ReadFileBlock(source, position, length);
+        if (block == nullptr) return Failure::Source;
+        tally.Add(block, length);
+        if (!shared && !DocumentServices.WriteTarget(target, block, length)) return Failure::Target;
     }
     return Failure::None;
 }
@@ -88,7 +92,7 @@ Failure WriteDocument(int64_t size) {
 }
 }  // namespace
 
-void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes}; }
+void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes}; }
 
 std::string NameFieldText(const std::string& target_name) {
     const size_t backslash = target_name.rfind('\\');

@@ -9,11 +9,10 @@
 #include "stub_layout.h"
 
 // Free space asked for beyond the text: the stub that goes before it. And
-// the block size of the copy: blocks of 128 KiB stay in the processor's
-// cache from the read through the line count to the write, and take few
-// system calls.
+// the block size of the copy: blocks of 1 MiB keep the system calls per
+// gigabyte to about a thousand.
 constexpr int64_t SpaceMargin = StubSize;
-constexpr int64_t CopyBlock = 1 << 17;
+constexpr int64_t CopyBlock = 1 << 20;
 
 // What the build asks of the system, replaceable so that a test can offer
 // any free-space figure or a disk that fills up.
@@ -22,9 +21,13 @@ struct BuildServices {
     int64_t (*FreeSpace)(const std::string& place);
     // Writes all bytes to the document file; false when they do not fit.
     bool (*WriteTarget)(int fd, const char* data, size_t size);
+    // Puts the whole text into the document after the stub without copying
+    // it, where the file system can share the source's extents; false where
+    // it cannot, and the text is copied block by block. May be null.
+    bool (*ShareText)(int source, int target, int64_t target_offset, int64_t size);
 };
 extern BuildServices DocumentServices;
-// The default services (DiskFree, plain writes).
+// The default services (DiskFree, plain writes, shared extents).
 void ResetBuildServices();
 
 // The stub's twelve-character name field for a target: its name without

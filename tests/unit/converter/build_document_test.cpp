@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 
 #include "build_document.h"
@@ -154,6 +157,7 @@ TEST_F(BuildTest, NamesAreFoundWhateverTheirCaseOnTheHost) {
 
 TEST_F(BuildTest, TextIsCopiedInBlocksThenThePageCountIsFilledIn) {
     DocumentServices.WriteTarget = RecordingWrite;
+    DocumentServices.ShareText = nullptr;  // copied, whatever the file system
     struct Case {
         size_t size;
         std::vector<size_t> text_blocks;
@@ -177,6 +181,44 @@ TEST_F(BuildTest, TextIsCopiedInBlocksThenThePageCountIsFilledIn) {
         expected.push_back(PageCountFieldLength);  // counted while copying
         EXPECT_EQ(written_blocks(), expected) << c.size << " bytes";
         EXPECT_EQ(dir_.Read("A.EXE").substr(static_cast<size_t>(StubSize)), text) << c.size << " bytes";
+    }
+}
+
+// A file system that shares extents, played by writing the source's bytes
+// where the shared range goes, without the build's writes.
+bool ShareByWriting(int source, int target, int64_t target_offset, int64_t size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    return pread(source, bytes.data(), bytes.size(), 0) == size &&
+           pwrite(target, bytes.data(), bytes.size(), target_offset) == size;
+}
+
+TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
+    DocumentServices.WriteTarget = RecordingWrite;
+    struct Case {
+        const char* what;
+        bool (*share)(int, int, int64_t, int64_t);
+        std::vector<size_t> text_blocks;
+    };
+    constexpr size_t block = CopyBlock;
+    const Case cases[] = {
+        {"extents shared", ShareByWriting, {}},
+        {"sharing refused: copied",
+         [](int, int, int64_t, int64_t) { return false; }, {block, 100}},
+    };
+    std::string text = TextOfLines(static_cast<int>(block / 20));
+    text.resize(block + 100, 'x');
+    dir_.Write("A.TXT", text);
+    const int64_t lines = std::count(text.begin(), text.end(), '\n') + 1;  // the last has no end
+    for (const Case& c : cases) {
+        DocumentServices.ShareText = c.share;
+        written_blocks().clear();
+        BuildDocument();
+        std::vector<size_t> expected = {static_cast<size_t>(StubSize)};
+        expected.insert(expected.end(), c.text_blocks.begin(), c.text_blocks.end());
+        expected.push_back(PageCountFieldLength);
+        EXPECT_EQ(written_blocks(), expected) << c.what;
+        EXPECT_EQ(LastMessage(), "File copied.") << c.what;
+        EXPECT_EQ(dir_.Read("A.EXE"), Document(text, lines)) << c.what;
     }
 }
 
@@ -340,6 +382,14 @@ TEST_F(BuildTest, FailuresAreReportedAndLeaveTheOldTargetAsItWas) {
          },
          "Cannot read the reader stub in the converter's own file."},
         {"source vanished", [](ConverterTest&) { SourceName = "GONE.TXT"; },
+         "Cannot read the source file."},
+        {"source cut short after its size was taken",
+         [](ConverterTest&) {
+             DocumentServices.FreeSpace = [](const std::string&) {
+                 EXPECT_EQ(truncate("A.TXT", 10000), 0);
+                 return int64_t{1} << 40;
+             };
+         },
          "Cannot read the source file."},
         {"target directory missing", [](ConverterTest&) { TargetName = "NODIR\\A.EXE"; },
          "Cannot write the target file in full."},
