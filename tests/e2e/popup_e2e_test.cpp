@@ -1,0 +1,374 @@
+// A pop-up in a real pseudo-terminal over an interrupted program's screen:
+// the picker (its box, order, scrolling, the keys that open), the reading
+// loop (pages, the shift, clicks on the bar, help, markers kept into the
+// next pop-up, printing to a private CUPS queue) and the screen put back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "cups_fixture.h"
+#include "expected_help.h"
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string AltR = "\x1br";     // ESC r: Alt-R as a meta-sends-escape terminal sends it
+const std::string PgUp = "\x1b[5~";   // CSI 5 ~: Page up
+const std::string PgDn = "\x1b[6~";   // CSI 6 ~: Page down
+const std::string End = "\x1b[F";     // CSI F: End
+const std::string Up = "\x1b[A";      // CSI A: cursor up
+const std::string Down = "\x1b[B";    // CSI B: cursor down
+const std::string Right = "\x1b[C";   // CSI C: cursor right
+const std::string F1 = "\x1bOP";      // SS3 P: F1
+const std::string F2 = "\x1bOQ";      // SS3 Q: F2
+const std::string F3 = "\x1bOR";      // SS3 R: F3
+const std::string F4 = "\x1bOS";      // SS3 S: F4
+const std::string F5 = "\x1b[15~";    // CSI 15 ~: F5
+const std::string Escape = "\x1b";    // a lone ESC
+
+std::string LineText(const std::string& file, int n) { return file + " line " + std::to_string(n); }
+
+std::string Lines(const std::string& file, int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += LineText(file, n) + "\r\n";
+    return text;
+}
+
+// The cell's character; a cell never written and a no-break space are blanks.
+char32_t Glyph(const ScreenCell& cell) {
+    const char32_t shown = cell.text.empty() ? U' ' : cell.text[0];
+    return shown == U'\u00a0' ? U' ' : shown;
+}
+
+// True when the screen shows these CP437 characters from (row, column) on.
+bool Shows(const PtyScreen& screen, int row, int column, const std::string& cp437) {
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        char32_t expected = Cp437ToUnicode(static_cast<uint8_t>(cp437[i]));
+        if (expected == U'\u00a0') expected = U' ';
+        if (Glyph(screen.Cell(row, column + static_cast<int>(i))) != expected) return false;
+    }
+    return true;
+}
+
+std::string Padded(const std::string& text, size_t length) {
+    return text + std::string(length > text.size() ? length - text.size() : 0, ' ');
+}
+
+class PopUpE2e : public testing::Test {
+protected:
+    // Starts the host in the test's directory; waits for the program's screen.
+    void StartHost(const std::map<std::string, std::string>& env = {}) {
+        PtyOptions options;
+        options.argv = {BinaryPath("popup-driver")};
+        options.cwd = dir_.path();
+        options.env = env;
+        screen_ = std::make_unique<PtyScreen>(options);
+        ASSERT_TRUE(screen_->WaitForText(25, 1, "Program row 25"));
+    }
+    // Alt-R; waits for the picker's box (its double corner, or the single one
+    // of the DEC line-drawing set in a locale that is not UTF-8).
+    void PopUp() {
+        screen_->Send(AltR);
+        ASSERT_TRUE(screen_->WaitFor([&] {
+            const char32_t corner = Glyph(screen_->Cell(2, 62));
+            return corner == U'\u2554' || corner == U'\u250c';
+        })) << screen_->RowText(2);
+    }
+    // Alt-R, the name that many rows down, Enter; waits for the pop-up's bar.
+    void Open(int downs, const std::string& first_line) {
+        PopUp();
+        std::string keys;
+        for (int i = 0; i < downs; ++i) keys += Down;
+        screen_->Send(keys + "\r");
+        ASSERT_TRUE(screen_->WaitForText(1, 1, "KIVPOP")) << screen_->RowText(1);
+        if (!first_line.empty()) {
+            ASSERT_TRUE(screen_->WaitForText(2, 1, first_line)) << screen_->RowText(2);
+        }
+    }
+    // The interrupted program's screen and cursor, exactly as before.
+    void ExpectProgramScreenBack() {
+        PtyScreen& screen = *screen_;
+        ASSERT_TRUE(screen.WaitFor([&] {
+            for (int row = 1; row <= 25; ++row)
+                if (!Shows(screen, row, 1, Padded("Program row " + std::to_string(row), 80)))
+                    return false;
+            return screen.CursorRow() == 5 && screen.CursorColumn() == 10;
+        })) << screen.RowText(1) << "\n" << screen.RowText(2) << "\ncursor " << screen.CursorRow()
+            << "," << screen.CursorColumn();
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column)
+                ASSERT_EQ(screen.Cell(row, column).Attribute(), 7) << row << "," << column;
+    }
+    void Quit() {
+        screen_->Send("q");
+        EXPECT_EQ(screen_->WaitExit(), 0);
+    }
+
+    TempDir dir_;
+    std::unique_ptr<PtyScreen> screen_;
+};
+
+TEST_F(PopUpE2e, ThreeFilesInTheirOrderAndEscapePutsTheScreenBack) {
+    for (const char* name : {"ZZ.TXT", "A.TXT", "README"}) dir_.Write(name, "text\r\n");
+    StartHost();
+    PopUp();
+    PtyScreen& screen = *screen_;
+    const std::string frame_top = "\xC9" + std::string(12, '\xCD') + "\xBB";
+    const std::string frame_bottom = "\xC8" + std::string(12, '\xCD') + "\xBC";
+    const char* names[] = {"A.TXT       ", "README      ", "ZZ.TXT      "};
+    ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 6, 62, frame_bottom); }));
+    EXPECT_TRUE(Shows(screen, 2, 62, frame_top));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Shows(screen, 3 + i, 62, std::string("\xBA") + names[i] + "\xBA")) << screen.RowText(3 + i);
+    EXPECT_TRUE(Shows(screen, 7, 62, std::string(14, ' '))) << "nothing below the box";
+    EXPECT_TRUE(Shows(screen, 2, 1, "Program row 2 ")) << "the program's screen around the box";
+    // Colours: the frame dark grey on cyan, the highlight light grey on blue,
+    // the other names black on light grey.
+    EXPECT_EQ(screen.Cell(2, 62).Attribute(), 56);
+    EXPECT_EQ(screen.Cell(3, 63).Attribute(), 23);
+    EXPECT_EQ(screen.Cell(4, 63).Attribute(), 112);
+
+    // Down on the third name changes nothing.
+    screen.Send(Down + Down);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(5, 63).Attribute() == 23; }));
+    screen.Send(Down);
+    screen.Settle();
+    EXPECT_EQ(screen.Cell(5, 63).Attribute(), 23);
+    EXPECT_EQ(screen.Cell(4, 63).Attribute(), 112);
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpE2e, FortyFilesScrollInABoxOfRows2To18) {
+    for (int i = 1; i <= 40; ++i) dir_.Write((i < 10 ? "F0" : "F") + std::to_string(i) + ".TXT", "x\r\n");
+    StartHost();
+    PopUp();
+    PtyScreen& screen = *screen_;
+    ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 18, 62, "\xC8"); }));
+    EXPECT_TRUE(Shows(screen, 17, 63, "F15.TXT "));
+    EXPECT_FALSE(Shows(screen, 19, 62, "\xC8"));
+    screen.Send(PgDn + PgDn + End);
+    ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 17, 63, "F40.TXT ") && screen.Cell(17, 63).Attribute() == 23; }))
+        << screen.RowText(17);
+    EXPECT_TRUE(Shows(screen, 3, 63, "F26.TXT "));
+    screen.Send("\r");
+    ASSERT_TRUE(screen.WaitForText(2, 1, "x "));
+    EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP"));
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpE2e, EnterF1AndTheSpaceBarOpenTheHighlightedFile) {
+    for (int i = 1; i <= 6; ++i) dir_.Write("FILE" + std::to_string(i) + ".TXT", Lines("File" + std::to_string(i), 3));
+    StartHost();
+    struct Case {
+        std::string keys;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {Down + Down + Down + Down + "\r", "File5 line 1"},
+        {F1, "File1 line 1"},
+        {Down + " ", "File2 line 1"},
+    };
+    PtyScreen& screen = *screen_;
+    for (const Case& c : cases) {
+        PopUp();
+        screen.Send(c.keys);
+        ASSERT_TRUE(screen.WaitForText(2, 1, std::string(c.first_line) + " ")) << c.first_line;
+        EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP     PGUP, PGDN, HOME, END, F1=HELP, Left, Right"));
+        EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 1       ESC TO END"));
+        screen.Send(Escape);
+        ExpectProgramScreenBack();
+    }
+    Quit();
+}
+
+TEST_F(PopUpE2e, ThirtyLinesMakeTwoPagesAndF5DoesNothing) {
+    dir_.Write("THIRTY.TXT", Lines("Thirty", 30));
+    StartHost();
+    Open(0, "Thirty line 1 ");
+    PtyScreen& screen = *screen_;
+    screen.Send(PgDn);
+    ASSERT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
+    EXPECT_TRUE(screen.WaitForText(2, 1, "Thirty line 25 "));
+    EXPECT_TRUE(Shows(screen, 7, 1, "Thirty line 30 "));
+    for (int row = 8; row <= 25; ++row) EXPECT_TRUE(Shows(screen, row, 1, std::string(80, ' '))) << row;
+    // A further PgDn and F5 change nothing; Up shows that both were taken.
+    screen.Send(PgDn + F5 + "7\r" + Down);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    EXPECT_TRUE(Shows(screen, 2, 1, "Thirty line 25 "));
+    EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
+    EXPECT_FALSE(Shows(screen, 11, 28, "Go to")) << "no go-to-page box";
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpE2e, ALongLineIsCutAt128AndTheShiftStopsAt48) {
+    std::string line;
+    for (int i = 0; i < 200; ++i) line += static_cast<char>('A' + i % 26);
+    dir_.Write("LONG.TXT", line + "\r\nafter\r\n");
+    StartHost();
+    Open(0, line.substr(0, 80));
+    PtyScreen& screen = *screen_;
+    EXPECT_TRUE(Shows(screen, 3, 1, Padded(line.substr(128), 80)));
+    EXPECT_TRUE(Shows(screen, 4, 1, "after "));
+    std::string rights;
+    for (int i = 0; i < 47; ++i) rights += Right;
+    screen.Send(rights);
+    ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 2, 1, line.substr(47, 80)); })) << screen.RowText(2);
+    EXPECT_TRUE(Shows(screen, 3, 1, Padded(line.substr(175), 80)));
+    // Right at 48 changes nothing; the Down after it shows it was taken.
+    screen.Send(Right + Down);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    EXPECT_TRUE(Shows(screen, 2, 1, line.substr(47, 80)));
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpE2e, ClicksOnTheCommandBar) {
+    dir_.Write("SIXTY.TXT", Lines("Sixty", 60));
+    StartHost();
+    Open(0, "Sixty line 1 ");
+    PtyScreen& screen = *screen_;
+    screen.Send(PgDn);
+    ASSERT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
+    // Column 11 lies just left of PGUP: nothing; the Down after it is taken.
+    screen.Click(1, 11);
+    screen.Send(Down);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
+    screen.Click(1, 12);
+    ASSERT_TRUE(screen.WaitForText(1, 57, "PAGE: 1 "));
+    EXPECT_TRUE(screen.WaitForText(2, 1, "Sixty line 1 "));
+    screen.Click(1, 71);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpE2e, HelpScreenAndBack) {
+    dir_.Write("A.TXT", Lines("A", 40));
+    StartHost();
+    Open(0, "A line 1 ");
+    PtyScreen& screen = *screen_;
+    screen.Send(F1);
+    const std::vector<std::string> expected = ExpectedPopUpHelpRows();
+    ASSERT_TRUE(screen.WaitFor([&] {
+        for (int row = 1; row <= 25; ++row)
+            if (!Shows(screen, row, 1, expected[static_cast<size_t>(row - 1)])) return false;
+        return true;
+    })) << screen.RowText(1) << "\n" << screen.RowText(3);
+    screen.Click(10, 10);  // a left click closes it
+    ASSERT_TRUE(screen.WaitForText(2, 1, "A line 1 "));
+    EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP"));
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpE2e, NoControlByteOfAFileReachesTheTerminal) {
+    const std::string hostile = "\x1b[2J\x1b[31mRED\x07\x1b]0;title\x07\x9b" "5n\x0e" "end";
+    dir_.Write("EVIL.TXT", hostile + "\r\nnext\r\n");
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        StartHost({{"LANG", locale}, {"LC_ALL", locale}});
+        Open(0, "");
+        PtyScreen& screen = *screen_;
+        ASSERT_TRUE(screen.WaitForText(3, 1, "next ")) << locale;
+        // In UTF-8 every byte shows as its CP437 glyph; in C as a stand-in.
+        if (std::string(locale) == "C.UTF-8") {
+            EXPECT_TRUE(Shows(screen, 2, 1, hostile));
+        }
+        for (const std::string& sequence :
+             {std::string("\x1b[2J\x1b[31mRED"), std::string("\x1b]0;title"), std::string("\x07"),
+              std::string("\x0e"), std::string("\x9b")})
+            EXPECT_EQ(screen.Output().find(sequence), std::string::npos) << locale;
+        screen.Send(Escape);
+        ExpectProgramScreenBack();
+        Quit();
+    }
+}
+
+TEST_F(PopUpE2e, AnEmptyDirectorySaysSo) {
+    StartHost();
+    PopUp();
+    PtyScreen& screen = *screen_;
+    ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 3, 62, "\xBA  No files  \xBA"); }));
+    screen.Send("\r");
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+class PopUpPrintingE2e : public PopUpE2e {
+protected:
+    void SetUp() override {
+        if (!cups_.available()) GTEST_SKIP() << "no CUPS scheduler: " << cups_.why_unavailable();
+        dir_.Write("A.TXT", Lines("A", 30));
+        dir_.Write("B.TXT", Lines("B", 30));
+        StartHost(cups_.Environment());
+    }
+    // Markers on rows 2 and 4 of A.TXT, Escape; then B.TXT shows them.
+    void MarkInAThenOpenB() {
+        PtyScreen& screen = *screen_;
+        Open(0, "A line 1 ");
+        screen.Send(F3 + Down + Down + F4);
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5 && screen.Cell(4, 2).bg == 4; }));
+        screen.Send(Escape);
+        ExpectProgramScreenBack();
+        Open(1, "B line 1 ");
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5 && screen.Cell(4, 2).bg == 4; }))
+            << "the markers of the last pop-up";
+    }
+    std::string WaitPrinted() {
+        std::string printed;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((printed = cups_.Printed(500)).empty() && std::chrono::steady_clock::now() < deadline)
+            screen_->Settle(std::chrono::milliseconds(50));
+        return printed;
+    }
+    CupsFixture cups_;
+};
+
+TEST_F(PopUpPrintingE2e, MarkersSetInOneFilePrintAnothersRows) {
+    MarkInAThenOpenB();
+    PtyScreen& screen = *screen_;
+    screen.Send(F2);
+    EXPECT_EQ(WaitPrinted(), "B line 1\r\nB line 2\r\nB line 3\r\n");
+    screen.Click(20, 40);  // a left click ends the wait after printing
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 7 && screen.Cell(4, 2).bg == 7; }))
+        << "the markers are cleared";
+    EXPECT_TRUE(screen.WaitForText(2, 1, "B line 1 "));
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+TEST_F(PopUpPrintingE2e, PrinterNotReadyAClickSendsAnyway) {
+    MarkInAThenOpenB();
+    PtyScreen& screen = *screen_;
+    cups_.StopQueue();
+    screen.Send(F2);
+    const std::string message = "Printer not ready. Correct and press any key.";
+    ASSERT_TRUE(screen.WaitForText(11, 18, message)) << screen.RowText(11);
+    EXPECT_TRUE(Shows(screen, 10, 15, "\xC9" + std::string(49, '\xCD') + "\xBB"));
+    screen.Click(20, 40);  // the lines are sent regardless
+    screen.Settle();
+    EXPECT_TRUE(screen.WaitForText(11, 18, message)) << "the box stays until the next key or click";
+    screen.Send("k");
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 7 && Shows(screen, 11, 1, "B line 10 "); }))
+        << screen.RowText(11);
+    cups_.StartQueue();
+    EXPECT_EQ(cups_.Printed(), "B line 1\r\nB line 2\r\nB line 3\r\n");
+    screen.Send(Escape);
+    ExpectProgramScreenBack();
+    Quit();
+}
+
+}  // namespace
