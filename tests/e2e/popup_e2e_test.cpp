@@ -55,6 +55,16 @@ bool Shows(const PtyScreen& screen, int row, int column, const std::string& cp43
     return true;
 }
 
+// The same, waited for: a frame can reach the terminal in several reads.
+bool ShowsSoon(PtyScreen& screen, int row, int column, const std::string& cp437) {
+    return screen.WaitFor([&] { return Shows(screen, row, column, cp437); });
+}
+
+// A cell's attribute, waited for.
+bool AttributeSoon(PtyScreen& screen, int row, int column, int attribute) {
+    return screen.WaitFor([&] { return screen.Cell(row, column).Attribute() == attribute; });
+}
+
 std::string Padded(const std::string& text, size_t length) {
     return text + std::string(length > text.size() ? length - text.size() : 0, ' ');
 }
@@ -90,19 +100,20 @@ protected:
             ASSERT_TRUE(screen_->WaitForText(2, 1, first_line)) << screen_->RowText(2);
         }
     }
-    // The interrupted program's screen and cursor, exactly as before.
+    // The interrupted program's screen and cursor, exactly as before: every
+    // cell's character and attribute.
     void ExpectProgramScreenBack() {
         PtyScreen& screen = *screen_;
-        ASSERT_TRUE(screen.WaitFor([&] {
-            for (int row = 1; row <= 25; ++row)
-                if (!Shows(screen, row, 1, Padded("Program row " + std::to_string(row), 80)))
-                    return false;
+        const bool back = screen.WaitFor([&] {
+            for (int row = 1; row <= 25; ++row) {
+                if (!Shows(screen, row, 1, Padded("Program row " + std::to_string(row), 80))) return false;
+                for (int column = 1; column <= 80; ++column)
+                    if (screen.Cell(row, column).Attribute() != 7) return false;
+            }
             return screen.CursorRow() == 5 && screen.CursorColumn() == 10;
-        })) << screen.RowText(1) << "\n" << screen.RowText(2) << "\ncursor " << screen.CursorRow()
-            << "," << screen.CursorColumn();
-        for (int row = 1; row <= 25; ++row)
-            for (int column = 1; column <= 80; ++column)
-                ASSERT_EQ(screen.Cell(row, column).Attribute(), 7) << row << "," << column;
+        });
+        ASSERT_TRUE(back) << screen.RowText(1) << "\n" << screen.RowText(2) << "\ncursor "
+                          << screen.CursorRow() << "," << screen.CursorColumn();
     }
     void Quit() {
         screen_->Send("q");
@@ -122,16 +133,16 @@ TEST_F(PopUpE2e, ThreeFilesInTheirOrderAndEscapePutsTheScreenBack) {
     const std::string frame_bottom = "\xC8" + std::string(12, '\xCD') + "\xBC";
     const char* names[] = {"A.TXT       ", "README      ", "ZZ.TXT      "};
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 6, 62, frame_bottom); }));
-    EXPECT_TRUE(Shows(screen, 2, 62, frame_top));
+    EXPECT_TRUE(ShowsSoon(screen, 2, 62, frame_top));
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(Shows(screen, 3 + i, 62, std::string("\xBA") + names[i] + "\xBA")) << screen.RowText(3 + i);
-    EXPECT_TRUE(Shows(screen, 7, 62, std::string(14, ' '))) << "nothing below the box";
-    EXPECT_TRUE(Shows(screen, 2, 1, "Program row 2 ")) << "the program's screen around the box";
+        EXPECT_TRUE(ShowsSoon(screen, 3 + i, 62, std::string("\xBA") + names[i] + "\xBA")) << screen.RowText(3 + i);
+    EXPECT_TRUE(ShowsSoon(screen, 7, 62, std::string(14, ' '))) << "nothing below the box";
+    EXPECT_TRUE(ShowsSoon(screen, 2, 1, "Program row 2 ")) << "the program's screen around the box";
     // Colours: the frame dark grey on cyan, the highlight light grey on blue,
     // the other names black on light grey.
-    EXPECT_EQ(screen.Cell(2, 62).Attribute(), 56);
-    EXPECT_EQ(screen.Cell(3, 63).Attribute(), 23);
-    EXPECT_EQ(screen.Cell(4, 63).Attribute(), 112);
+    EXPECT_TRUE(AttributeSoon(screen, 2, 62, 56));
+    EXPECT_TRUE(AttributeSoon(screen, 3, 63, 23));
+    EXPECT_TRUE(AttributeSoon(screen, 4, 63, 112));
 
     // Down on the third name changes nothing.
     screen.Send(Down + Down);
@@ -151,12 +162,12 @@ TEST_F(PopUpE2e, FortyFilesScrollInABoxOfRows2To18) {
     PopUp();
     PtyScreen& screen = *screen_;
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 18, 62, "\xC8"); }));
-    EXPECT_TRUE(Shows(screen, 17, 63, "F15.TXT "));
+    EXPECT_TRUE(ShowsSoon(screen, 17, 63, "F15.TXT "));
     EXPECT_FALSE(Shows(screen, 19, 62, "\xC8"));
     screen.Send(PgDn + PgDn + End);
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 17, 63, "F40.TXT ") && screen.Cell(17, 63).Attribute() == 23; }))
         << screen.RowText(17);
-    EXPECT_TRUE(Shows(screen, 3, 63, "F26.TXT "));
+    EXPECT_TRUE(ShowsSoon(screen, 3, 63, "F26.TXT "));
     screen.Send("\r");
     ASSERT_TRUE(screen.WaitForText(2, 1, "x "));
     EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP"));
@@ -198,12 +209,12 @@ TEST_F(PopUpE2e, ThirtyLinesMakeTwoPagesAndF5DoesNothing) {
     screen.Send(PgDn);
     ASSERT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
     EXPECT_TRUE(screen.WaitForText(2, 1, "Thirty line 25 "));
-    EXPECT_TRUE(Shows(screen, 7, 1, "Thirty line 30 "));
-    for (int row = 8; row <= 25; ++row) EXPECT_TRUE(Shows(screen, row, 1, std::string(80, ' '))) << row;
+    EXPECT_TRUE(ShowsSoon(screen, 7, 1, "Thirty line 30 "));
+    for (int row = 8; row <= 25; ++row) EXPECT_TRUE(ShowsSoon(screen, row, 1, std::string(80, ' '))) << row;
     // A further PgDn and F5 change nothing; Up shows that both were taken.
     screen.Send(PgDn + F5 + "7\r" + Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
-    EXPECT_TRUE(Shows(screen, 2, 1, "Thirty line 25 "));
+    EXPECT_TRUE(ShowsSoon(screen, 2, 1, "Thirty line 25 "));
     EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
     EXPECT_FALSE(Shows(screen, 11, 28, "Go to")) << "no go-to-page box";
     screen.Send(Escape);
@@ -218,17 +229,17 @@ TEST_F(PopUpE2e, ALongLineIsCutAt128AndTheShiftStopsAt48) {
     StartHost();
     Open(0, line.substr(0, 80));
     PtyScreen& screen = *screen_;
-    EXPECT_TRUE(Shows(screen, 3, 1, Padded(line.substr(128), 80)));
-    EXPECT_TRUE(Shows(screen, 4, 1, "after "));
+    EXPECT_TRUE(ShowsSoon(screen, 3, 1, Padded(line.substr(128), 80)));
+    EXPECT_TRUE(ShowsSoon(screen, 4, 1, "after "));
     std::string rights;
     for (int i = 0; i < 47; ++i) rights += Right;
     screen.Send(rights);
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 2, 1, line.substr(47, 80)); })) << screen.RowText(2);
-    EXPECT_TRUE(Shows(screen, 3, 1, Padded(line.substr(175), 80)));
+    EXPECT_TRUE(ShowsSoon(screen, 3, 1, Padded(line.substr(175), 80)));
     // Right at 48 changes nothing; the Down after it shows it was taken.
     screen.Send(Right + Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
-    EXPECT_TRUE(Shows(screen, 2, 1, line.substr(47, 80)));
+    EXPECT_TRUE(ShowsSoon(screen, 2, 1, line.substr(47, 80)));
     screen.Send(Escape);
     ExpectProgramScreenBack();
     Quit();
@@ -284,7 +295,7 @@ TEST_F(PopUpE2e, NoControlByteOfAFileReachesTheTerminal) {
         ASSERT_TRUE(screen.WaitForText(3, 1, "next ")) << locale;
         // In UTF-8 every byte shows as its CP437 glyph; in C as a stand-in.
         if (std::string(locale) == "C.UTF-8") {
-            EXPECT_TRUE(Shows(screen, 2, 1, hostile));
+            EXPECT_TRUE(ShowsSoon(screen, 2, 1, hostile));
         }
         for (const std::string& sequence :
              {std::string("\x1b[2J\x1b[31mRED"), std::string("\x1b]0;title"), std::string("\x07"),
@@ -357,7 +368,7 @@ TEST_F(PopUpPrintingE2e, PrinterNotReadyAClickSendsAnyway) {
     screen.Send(F2);
     const std::string message = "Printer not ready. Correct and press any key.";
     ASSERT_TRUE(screen.WaitForText(11, 18, message)) << screen.RowText(11);
-    EXPECT_TRUE(Shows(screen, 10, 15, "\xC9" + std::string(49, '\xCD') + "\xBB"));
+    EXPECT_TRUE(ShowsSoon(screen, 10, 15, "\xC9" + std::string(49, '\xCD') + "\xBB"));
     screen.Click(20, 40);  // the lines are sent regardless
     screen.Settle();
     EXPECT_TRUE(screen.WaitForText(11, 18, message)) << "the box stays until the next key or click";
