@@ -1,6 +1,6 @@
 // The system print spooler through its standard clients: lpstat tells
 // whether the scheduler runs and the destination takes jobs (answering
-// within a second), and one lp per job reads the printed lines from a pipe.
+// within a second); a feeder in the background hands each job to lp.
 #include "spooler.h"
 
 #include <fcntl.h>
@@ -16,13 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cp437.h"
 #include "monotonic_clock.h"
 
 extern char** environ;
 
 namespace {
-pid_t job_pid = -1;
-int job_pipe = -1;
+std::string job;  // the lines of the print run, each ended by CR LF
 
 // LPDEST, else PRINTER, else null for the spooler's default destination.
 const char* Destination() {
@@ -135,6 +135,73 @@ bool HasLine(const char* answer, const char* first, const char* second) {
     snprintf(line, sizeof line, "\n%s%s", first, second);
     return std::strstr(answer, line) != nullptr;
 }
+
+// Whether lpoptions lists `raw` as set for the destination: the user wants
+// the document's bytes to reach the printer unchanged.
+bool RawWanted(const char* options) {
+    for (const char* at = options; (at = std::strstr(at, "raw")) != nullptr; at += 3) {
+        const char* value = at + 3;
+        if ((at == options || at[-1] == ' ') &&
+            (*value == '\0' || *value == ' ' || *value == '\n' || std::strncmp(value, "=true", 5) == 0 ||
+             std::strncmp(value, "=yes", 4) == 0 || std::strncmp(value, "=on", 3) == 0))
+            return true;
+    }
+    return false;
+}
+
+// One lp run with the bytes on its standard input, waited for as long as it
+// takes. True when lp took the job.
+bool Submit(const char* format_option, const std::string& bytes) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    const char* destination = Destination();
+    const char* argv[] = {"lp", "-s", "-o", format_option, destination ? "-d" : nullptr, destination, nullptr};
+    const pid_t pid = StartClient(argv, fds[0], -1);
+    close(fds[0]);
+    size_t done = 0;
+    while (pid > 0 && done < bytes.size()) {
+        const ssize_t put = write(fds[1], bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
+    }
+    close(fds[1]);
+    int status = 1;
+    if (pid > 0)
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The feeder: a copy of the program that only prints. The job goes as text
+// for the spooler to convert for its printer, the PC glyphs as UTF-8; a
+// queue that takes only raw jobs, or a user who set `raw` for it, gets the
+// bytes unchanged.
+[[noreturn]] void FeedJob(const std::string& bytes) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null_fd, fd);  // the terminal is not ours
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal_number = 1; signal_number < 32; ++signal_number) signal(signal_number, SIG_DFL);
+    signal(SIGPIPE, SIG_IGN);  // an lp that goes away fails the write only
+    char options[4096];
+    const char* destination = Destination();
+    const char* ask[] = {"lpoptions", destination ? "-p" : nullptr, destination, nullptr};
+    const bool raw = RunClient(ask, options, 0, sizeof options, MonotonicMs() + 30000) && RawWanted(options);
+    if (!raw) {
+        std::string text;
+        for (char byte : bytes) {
+            if (byte == '\r' || byte == '\n')
+                text += byte;
+            else
+                AppendCp437AsUtf8(text, static_cast<uint8_t>(byte));
+        }
+        if (Submit("document-format=text/plain", text)) _exit(0);
+    }
+    Submit("raw", bytes);
+    _exit(0);
+}
 }  // namespace
 
 bool SpoolerReady() {
@@ -163,34 +230,25 @@ bool SpoolerReady() {
            !HasLine(answer, printer_line, " disabled");
 }
 
+// The job's bytes build up here; SpoolerEndJob hands them to a feeder.
 bool SpoolerWrite(const std::string& bytes) {
-    if (job_pid < 0) {
-        signal(SIGPIPE, SIG_IGN);  // a spooler that goes away fails the write only
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        const char* destination = Destination();
-        const char* argv[] = {"lp", "-s", "-o", "raw", destination ? "-d" : nullptr, destination, nullptr};
-        job_pid = StartClient(argv, fds[0], -1);
-        close(fds[0]);
-        if (job_pid < 0) {
-            close(fds[1]);
-            return false;
-        }
-        job_pipe = fds[1];
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = write(job_pipe, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
+    job += bytes;
     return true;
 }
 
+// The reader never waits for lp: a helper process starts the feeder in a
+// session of its own and ends at once, so the feeder outlives the reader,
+// keeps the job through Ctrl-C and a closed terminal, and is reaped by init.
 void SpoolerEndJob() {
-    if (job_pipe >= 0) close(job_pipe);
-    job_pipe = -1;
-    if (job_pid > 0) WaitClient(job_pid, MonotonicMs() + 10000);
-    job_pid = -1;
+    if (job.empty()) return;
+    const pid_t helper = fork();
+    if (helper == 0) {
+        setsid();
+        if (fork() == 0) FeedJob(job);
+        _exit(0);
+    }
+    if (helper > 0)
+        while (waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    job.clear();
 }

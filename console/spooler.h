@@ -1,5 +1,5 @@
 // The system print spooler through its standard clients (lpstat, lp):
-// readiness, and one job fed line by line through a pipe.
+// readiness, and one job handed to lp in the background at its end.
 #pragma once
 #include <string>
 

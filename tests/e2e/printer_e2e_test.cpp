@@ -1,20 +1,26 @@
 // The printer against a real print spooler: a private CUPS scheduler with a
-// queue whose device is a file. Readiness, one job arriving byte for byte
-// with CR LF, and a prompt "not ready" when the queue or scheduler is gone.
+// queue whose device is a file. Readiness, jobs as text for a converting
+// queue and raw for a raw one, a prompt "not ready" when the queue or
+// scheduler is gone, and an lp that does not read never holding the caller.
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "backend.h"
 #include "cups_fixture.h"
 #include "printer.h"
 #include "spooler.h"
+#include "temp_dir.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -29,8 +35,9 @@ protected:
             saved_[name] = old ? old : "";
             setenv(name.c_str(), value.c_str(), 1);
         }
-        saved_["LPDEST"] = getenv("LPDEST") ? getenv("LPDEST") : "";
+        for (const char* name : {"LPDEST", "HOME", "PATH"}) saved_[name] = getenv(name) ? getenv(name) : "";
         unsetenv("LPDEST");
+        setenv("HOME", home_.path().c_str(), 1);  // no lpoptions of the user running the tests
         // The printer operations with the spooler under them, as the
         // terminal backend has it.
         static ConsoleBackend backend;
@@ -58,8 +65,15 @@ protected:
     }
 
     CupsFixture cups_;
+    TempDir home_;
     std::map<std::string, std::string> saved_;
 };
+
+// A line with PC glyphs: a double box corner and bar, e acute, a tab (shown
+// as a ring on screen) and a high byte of the box set.
+const std::string PcLine = "Box \xc9\xcd\xbb caf\x82 tab\there \xb3";
+const std::string PcLineAsUtf8 = "Box \u2554\u2550\u2557 caf\u00e9 tab\u25cbhere \u2502\r\n";
+
 }  // namespace
 
 TEST_F(SpoolerTest, OneJobArrivesByteForByte) {
@@ -68,12 +82,71 @@ TEST_F(SpoolerTest, OneJobArrivesByteForByte) {
     PrinterWriteLine("");
     PrinterWriteLine("tab\there, escape \x1b[0m, form feed \f, high bytes \xb3\xc4\xe9");
     PrinterEndJob();
-    EXPECT_EQ(cups_.Printed(),
-              "LINE ONE\r\n\r\ntab\there, escape \x1b[0m, form feed \f, high bytes \xb3\xc4\xe9\r\n");
+    // The queue takes raw jobs only: the text job is refused and the bytes
+    // go unchanged.
+    const std::string first = "LINE ONE\r\n\r\ntab\there, escape \x1b[0m, form feed \f, high bytes \xb3\xc4\xe9\r\n";
+    EXPECT_EQ(cups_.WaitPrinted(first), first);
+    const std::vector<std::string> formats = cups_.DocumentFormats();
+    ASSERT_FALSE(formats.empty());
+    EXPECT_EQ(formats.back(), "application/vnd.cups-raw");
 
     PrinterWriteLine("SECOND JOB");  // each run of lines is a job of its own
     PrinterEndJob();
-    EXPECT_EQ(cups_.Printed(), "SECOND JOB\r\n");
+    EXPECT_EQ(cups_.WaitPrinted("SECOND JOB\r\n"), "SECOND JOB\r\n");
+}
+
+TEST_F(SpoolerTest, AConvertingQueueGetsTextWithThePcGlyphsAsUtf8) {
+    if (!cups_.AddConvertingQueue()) GTEST_SKIP() << "the cups-pdf printer description is not installed";
+    setenv("PRINTER", "kivo-pdf", 1);
+    ASSERT_EQ(PrinterReady(1), -1);
+    PrinterWriteLine(PcLine);
+    PrinterEndJob();
+    // Converted for the printer: PostScript with a page, not the raw bytes.
+    const std::string converted = cups_.Converted();
+    EXPECT_EQ(converted.substr(0, 4), "%!PS") << converted.substr(0, 80);
+    EXPECT_NE(converted.find("%%Page: 1"), std::string::npos);
+    const std::vector<std::string> formats = cups_.DocumentFormats();
+    ASSERT_FALSE(formats.empty());
+    EXPECT_EQ(formats.back(), "text/plain");
+    EXPECT_EQ(cups_.SpooledDocument(static_cast<int>(formats.size())), PcLineAsUtf8);
+}
+
+TEST_F(SpoolerTest, RawSetWithLpoptionsSendsTheBytesUnchanged) {
+    if (!cups_.AddConvertingQueue()) GTEST_SKIP() << "the cups-pdf printer description is not installed";
+    setenv("PRINTER", "kivo-pdf", 1);
+    mkdir((home_.path() + "/.cups").c_str(), 0700);
+    home_.Write(".cups/lpoptions", "Dest kivo-pdf raw=true\n");  // what lpoptions -p kivo-pdf -o raw writes
+    ASSERT_EQ(PrinterReady(1), -1);
+    PrinterWriteLine(PcLine);
+    PrinterEndJob();
+    const std::vector<std::string> formats = cups_.DocumentFormats();
+    ASSERT_FALSE(formats.empty());
+    EXPECT_EQ(formats.back(), "application/vnd.cups-raw");
+    EXPECT_EQ(cups_.SpooledDocument(static_cast<int>(formats.size())), PcLine + "\r\n");
+}
+
+// An lp that reads nothing until told: the end of the job returns at once,
+// leaves no child behind, and the job still reaches lp afterwards.
+TEST_F(SpoolerTest, AnLpThatDoesNotReadNeverHoldsTheCaller) {
+    TempDir fake;
+    const std::string script = "#!/bin/sh\nwhile [ ! -e " + fake.path() + "/go ]; do sleep 0.05; done\ncat > " +
+                               fake.path() + "/job.part && mv " + fake.path() + "/job.part " + fake.path() + "/job\n";
+    chmod(fake.Write("lp", script).c_str(), 0755);
+    setenv("PATH", (fake.path() + ":" + saved_["PATH"]).c_str(), 1);
+    ASSERT_EQ(PrinterReady(1), -1);
+    PrinterWriteLine(PcLine);
+    auto ended = std::async(std::launch::async, [] { PrinterEndJob(); });
+    const bool returned = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    fake.Write("go", "");
+    ended.wait();
+    EXPECT_TRUE(returned) << "the end of the job waited for lp";
+    int status = 0;
+    EXPECT_LE(waitpid(-1, &status, WNOHANG), 0) << "a child was left to be reaped";
+    std::string job;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while ((job = fake.Read("job")).empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(job, PcLineAsUtf8) << "the job is kept";
 }
 
 TEST_F(SpoolerTest, TheDefaultDestinationWhenNoneIsNamed) {
@@ -81,7 +154,7 @@ TEST_F(SpoolerTest, TheDefaultDestinationWhenNoneIsNamed) {
     EXPECT_TRUE(SpoolerReady());
     PrinterWriteLine("TO THE DEFAULT");
     PrinterEndJob();
-    EXPECT_EQ(cups_.Printed(), "TO THE DEFAULT\r\n");
+    EXPECT_EQ(cups_.WaitPrinted("TO THE DEFAULT\r\n"), "TO THE DEFAULT\r\n");
 }
 
 TEST_F(SpoolerTest, LpdestNamesTheDestinationToo) {

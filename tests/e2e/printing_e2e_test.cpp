@@ -1,11 +1,17 @@
 // Printing a marked stretch from a document in a real pseudo-terminal to a
-// private CUPS queue: the lines that reach the queue, and the "not ready"
-// box while the queue is stopped.
+// private CUPS queue: the lines that reach the queue, the "not ready" box
+// while the queue is stopped, and an lp that takes nothing in.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "cp437.h"
 #include "cups_fixture.h"
@@ -133,9 +139,81 @@ TEST_F(PrintingE2e, StoppedQueueShowsTheBoxAndTheLinesGoAllTheSame) {
     screen.Send("b");
     ExpectPageDrawnAgain();
     cups_.StartQueue();
-    EXPECT_EQ(cups_.Printed(), Printed(2, 5));
+    EXPECT_EQ(cups_.WaitPrinted(Printed(2, 5)), Printed(2, 5));
     screen.Send(Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+// Children of a process that have ended and were not reaped.
+int Zombies(int parent) {
+    int zombies = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) continue;
+        std::istringstream fields(stat.substr(name_end + 1));
+        std::string state;
+        int ppid = 0;
+        fields >> state >> ppid;
+        zombies += ppid == parent && state == "Z";
+    }
+    if (proc) closedir(proc);
+    return zombies;
+}
+
+// An lp that reads nothing until the test says so: printing about 100 KB
+// (more than a pipe holds) never freezes the reader, leaves no zombie, and
+// the job reaches lp in full after the reader has ended.
+TEST(PrintingE2eSpooler, AnLpThatTakesNothingNeverFreezesTheReader) {
+    CupsFixture cups;
+    if (!cups.available()) GTEST_SKIP() << "no CUPS scheduler: " << cups.why_unavailable();
+    TempDir dir, fake;
+    std::string text, marked;
+    for (int n = 1; n <= 34 * 24; ++n) {
+        std::string line = LineText(n);
+        line.resize(120, 'x');
+        text += line + "\r\n";
+        marked += line + "\r\n";
+    }
+    const std::string path = WriteDocument(dir.path(), "BIG.EXE", "  34", text);
+    const std::string script = "#!/bin/sh\nwhile [ ! -e " + fake.path() + "/go ]; do sleep 0.05; done\ncat > " +
+                               fake.path() + "/job.part && mv " + fake.path() + "/job.part " + fake.path() + "/job\n";
+    chmod(fake.Write("lp", script).c_str(), 0755);
+    PtyOptions options;
+    options.argv = {path};
+    options.cwd = dir.path();
+    options.env = cups.Environment();
+    const char* search_path = std::getenv("PATH");
+    options.env["PATH"] = fake.path() + ":" + (search_path ? search_path : "/usr/bin:/bin");
+    PtyScreen screen(options);
+    ASSERT_TRUE(screen.WaitForText(2, 1, LineText(1)));
+    screen.Send(F3);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5; }));
+    std::string pages;
+    for (int page = 2; page <= 34; ++page) pages += PgDn;
+    screen.Send(pages);
+    ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:34/  34"));
+    screen.Send(Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down +
+                Down + Down + Down + Down + Down + Down + Down + Down + Down + F4);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(25, 2).bg == 4; }));
+    screen.Send(F2);
+    screen.Send("k");  // the key after printing
+    const bool served = screen.WaitFor([&] { return screen.Cell(25, 2).bg == 7; });
+    EXPECT_TRUE(served) << "the reader froze while lp took nothing";
+    EXPECT_EQ(Zombies(screen.Pid()), 0);
+    fake.Write("go", "");  // lp reads from here on
+    if (!served) return;
+    screen.Send(Escape);
+    EXPECT_EQ(screen.WaitExit(), 0);
+    std::string job;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((job = fake.Read("job")).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(job.size(), marked.size());
+    EXPECT_TRUE(job == marked) << "the job is kept in full";
 }
 
 }  // namespace

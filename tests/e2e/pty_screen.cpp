@@ -227,6 +227,7 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);  // tests that kill the child leave no core files
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.close_stdin) close(0);
         if (!options.stdin_file.empty()) {
             const int fd = open(options.stdin_file.c_str(), O_RDONLY);
             if (fd < 0 || dup2(fd, 0) < 0) _exit(126);
@@ -346,6 +347,8 @@ int PtyScreen::WaitExit(std::chrono::milliseconds deadline) {
         if (poll(fds, 2, slice) > 0 && fds[0].revents != 0) impl_->Pump(0);
     }
 }
+
+int PtyScreen::Pid() const { return impl_->pid; }
 
 bool PtyScreen::Exited() const {
     impl_->Reap(false);

@@ -21,6 +21,7 @@ struct PtyOptions {
     std::string cwd;                         // "" = current
     int rows = 25, columns = 80;
     std::string stdin_file;                  // "" = the terminal
+    bool close_stdin = false;                // started with descriptor 0 closed
     std::string stdout_file;                 // "" = the terminal
 };
 
@@ -44,6 +45,7 @@ public:
     // Waits for the child to end; returns its exit status, or -1 on timeout.
     int WaitExit(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
     bool Exited() const;
+    int Pid() const;  // the child's process id
     // Changes the window size (the child gets SIGWINCH) and the emulator's.
     void Resize(int rows, int columns);
     // Sends a signal to the child's process group.

@@ -1,6 +1,7 @@
 // A private CUPS scheduler for the printing tests. It listens only on a
 // socket in its own temporary directory and has one queue, kivo-test, whose
-// device is a file; a pass-through filter makes it print jobs byte for byte.
+// device is a file; a pass-through filter makes it print raw jobs byte for
+// byte, and it takes no others. kivo-pdf, when added, converts as cups-pdf.
 #include "cups_fixture.h"
 
 #include <fcntl.h>
@@ -24,6 +25,8 @@
 namespace {
 constexpr const char* kQueue = "kivo-test";
 constexpr const char* kPassThrough = "/usr/lib/cups/filter/gziptoany";
+constexpr const char* kConvertingQueue = "kivo-pdf";
+constexpr const char* kConvertingDescription = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
 using Clock = std::chrono::steady_clock;
 
@@ -133,9 +136,10 @@ CupsFixture::CupsFixture() {
     dir_ = pattern;
     chmod(dir_.c_str(), 0755);  // filters run as the spooler's user
     for (const char* sub : {"cache", "state", "spool", "log", "tmp"}) mkdir((dir_ + "/" + sub).c_str(), 0755);
+    chmod((dir_ + "/tmp").c_str(), 01777);  // converting filters write temporary files there
     const std::string socket_path = dir_ + "/cups.sock";
     WriteFile(dir_ + "/cupsd.conf", "Listen " + socket_path +
-                                        "\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\n"
+                                        "\nDirtyCleanInterval 0\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\n"
                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                         "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
                                         "  </Limit>\n</Policy>\n");
@@ -196,6 +200,96 @@ std::string CupsFixture::Printed(int timeout_ms) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::ifstream in(dir_ + "/printed.out", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string CupsFixture::WaitPrinted(const std::string& expected, int timeout_ms) const {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::string printed;
+    do {
+        printed = Printed(timeout_ms);
+        if (printed == expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (Clock::now() < deadline);
+    return printed;
+}
+
+bool CupsFixture::AddConvertingQueue() {
+    if (access(kConvertingDescription, R_OK) != 0) return false;
+    const std::string socket_path = dir_ + "/cups.sock";
+    if (Run({"lpadmin", "-h", socket_path, "-p", kConvertingQueue, "-v", "file:" + dir_ + "/converted.out", "-P",
+             kConvertingDescription, "-E"},
+            dir_) != 0)
+        return false;
+    Run({"cupsaccept", "-h", socket_path, kConvertingQueue}, dir_);
+    Run({"cupsenable", "-h", socket_path, kConvertingQueue}, dir_);
+    return true;
+}
+
+std::string CupsFixture::Converted(int timeout_ms) const {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::string pending = "?", converted;
+    while (Clock::now() < deadline) {
+        std::ifstream in(dir_ + "/converted.out", std::ios::binary);
+        converted = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!converted.empty() &&
+            Run({"lpstat", "-h", dir_ + "/cups.sock", "-o", kConvertingQueue}, dir_, &pending) == 0 &&
+            pending.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return converted;
+}
+
+std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
+    // Each job's control file holds its attributes in the protocol's binary
+    // form: tag, two-byte name length, name, two-byte value length, value.
+    // The scheduler writes them as jobs change: wait until it lists at
+    // least `at_least` jobs, none pending, and every one has its file.
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    size_t jobs = 0;
+    for (bool settled = false; !settled && Clock::now() < deadline;) {
+        std::string listed, pending = "?";
+        jobs = 0;
+        if (Run({"lpstat", "-h", dir_ + "/cups.sock", "-W", "all", "-o"}, dir_, &listed) == 0)
+            for (char ch : listed) jobs += ch == '\n';
+        settled = jobs >= at_least && Run({"lpstat", "-h", dir_ + "/cups.sock", "-o"}, dir_, &pending) == 0 &&
+                  pending.empty();
+        if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (size_t job = 1; job <= jobs && Clock::now() < deadline;) {
+        char file[32];
+        snprintf(file, sizeof file, "/spool/c%05zu", job);
+        if (access((dir_ + file).c_str(), R_OK) == 0)
+            ++job;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<std::string> formats;
+    const std::string name = "document-format";
+    for (int job = 1;; ++job) {
+        char file[32];
+        snprintf(file, sizeof file, "/spool/c%05d", job);
+        std::ifstream in(dir_ + file, std::ios::binary);
+        if (!in) break;
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string key = std::string("\x00\x0f", 2) + name;
+        const size_t at = data.find(key);
+        std::string format;
+        if (at != std::string::npos && at + key.size() + 2 <= data.size()) {
+            const size_t length = static_cast<unsigned char>(data[at + key.size()]) * 256u +
+                                  static_cast<unsigned char>(data[at + key.size() + 1]);
+            format = data.substr(at + key.size() + 2, length);
+        }
+        formats.push_back(format);
+    }
+    return formats;
+}
+
+std::string CupsFixture::SpooledDocument(int job) const {
+    char file[32];
+    snprintf(file, sizeof file, "/spool/d%05d-001", job);
+    std::ifstream in(dir_ + file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

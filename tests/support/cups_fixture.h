@@ -1,8 +1,10 @@
 // A private CUPS scheduler for the printing tests: its own configuration and
-// socket in a temporary directory, one raw queue whose device is a file.
+// socket in a temporary directory, one raw queue whose device is a file, and
+// on request a queue that converts its jobs as a PDF printer does.
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class CupsFixture {
 public:
@@ -14,6 +16,21 @@ public:
     std::map<std::string, std::string> Environment() const;
     // What the queue's device file holds (waits for pending jobs, up to timeout).
     std::string Printed(int timeout_ms = 10000) const;
+    // Waits until no job is pending and the device file holds `expected`
+    // (jobs may still be on their way to the scheduler); what it holds.
+    std::string WaitPrinted(const std::string& expected, int timeout_ms = 10000) const;
+    // Adds the queue kivo-pdf with the cups-pdf printer description and a
+    // file as its device: text jobs are converted to PostScript for it.
+    // False when the description is not installed.
+    bool AddConvertingQueue();
+    // What kivo-pdf's device file holds once it is not empty and no job is
+    // pending (up to timeout).
+    std::string Converted(int timeout_ms = 10000) const;
+    // The document format of every job the scheduler has had, oldest first
+    // (waiting for at least `at_least` jobs), and the bytes of a job's
+    // document as the scheduler keeps them.
+    std::vector<std::string> DocumentFormats(size_t at_least = 1) const;
+    std::string SpooledDocument(int job) const;
     void StopQueue();   // cupsdisable
     void StartQueue();  // cupsenable
     void StopScheduler();
