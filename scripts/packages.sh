@@ -4,7 +4,7 @@ kivo_install_packages() {
   # dpkg-dev and file: cpack computes the Debian package's Depends with them.
   local wanted=(g++ cmake make pkg-config dpkg-dev file)
   if [ "${1:-}" = tests ]; then
-    wanted+=(libgtest-dev libvterm-dev cups cups-client less lintian groff mandoc man-db)
+    wanted+=(libgtest-dev libvterm-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
   fi
   local missing=()
   for p in "${wanted[@]}"; do
