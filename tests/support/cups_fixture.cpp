@@ -228,14 +228,11 @@ bool CupsFixture::AddConvertingQueue() {
 
 std::string CupsFixture::Converted(int timeout_ms) const {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::string pending = "?", converted;
+    std::string converted;
     while (Clock::now() < deadline) {
         std::ifstream in(dir_ + "/converted.out", std::ios::binary);
         converted = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!converted.empty() &&
-            Run({"lpstat", "-h", dir_ + "/cups.sock", "-o", kConvertingQueue}, dir_, &pending) == 0 &&
-            pending.empty())
-            break;
+        if (converted.find("%%EOF") != std::string::npos) break;  // the end of a PostScript document
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return converted;

@@ -23,8 +23,8 @@ public:
     // file as its device: text jobs are converted to PostScript for it.
     // False when the description is not installed.
     bool AddConvertingQueue();
-    // What kivo-pdf's device file holds once it is not empty and no job is
-    // pending (up to timeout).
+    // What kivo-pdf's device file holds once a whole PostScript document
+    // has arrived (up to timeout).
     std::string Converted(int timeout_ms = 10000) const;
     // The document format of every job the scheduler has had, oldest first
     // (waiting for at least `at_least` jobs), and the bytes of a job's
