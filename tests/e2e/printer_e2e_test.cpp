@@ -104,7 +104,7 @@ TEST_F(SpoolerTest, AConvertingQueueGetsTextWithThePcGlyphsAsUtf8) {
     // Converted for the printer: PostScript with a page, not the raw bytes.
     const std::string converted = cups_.Converted();
     EXPECT_EQ(converted.substr(0, 4), "%!PS") << converted.substr(0, 80);
-    EXPECT_NE(converted.find("%%Page: 1"), std::string::npos);
+    EXPECT_NE(converted.find("%%Pages: 1", converted.find("\n%%Trailer")), std::string::npos) << "one page";
     const std::vector<std::string> formats = cups_.DocumentFormats();
     ASSERT_FALSE(formats.empty());
     EXPECT_EQ(formats.back(), "text/plain");

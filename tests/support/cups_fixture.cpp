@@ -232,7 +232,8 @@ std::string CupsFixture::Converted(int timeout_ms) const {
     while (Clock::now() < deadline) {
         std::ifstream in(dir_ + "/converted.out", std::ios::binary);
         converted = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (converted.find("%%EOF") != std::string::npos) break;  // the end of a PostScript document
+        const size_t trailer = converted.find("\n%%Trailer");  // the end of a PostScript document
+        if (trailer != std::string::npos && converted.find("%%EOF", trailer) != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return converted;
