@@ -66,8 +66,12 @@ volatile sig_atomic_t suspended = 0;       // given back for another program
 volatile sig_atomic_t redraw_pending = 0;  // size changed or came back from a stop
 int wake_pipe[2] = {-1, -1};               // signal handlers wake ReadInput
 
-constexpr int FatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                SIGBUS,  SIGFPE,  SIGABRT, SIGILL};
+// Every catchable signal whose default action ends the program (real-time
+// signals are added when the handlers go in).
+constexpr int FatalSignals[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,
+                                SIGFPE,  SIGABRT,  SIGILL,  SIGTRAP,   SIGSYS,  SIGUSR1,
+                                SIGUSR2, SIGALRM,  SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
+                                SIGPWR,  SIGSTKFLT, SIGIO};
 
 // write() of all bytes, safe in a signal handler.
 bool WriteAll(int fd, const char* bytes, size_t count) {
@@ -347,6 +351,8 @@ void InstallTerminalBackend() {
     ReadTerminalSize();
 
     for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        Catch(signal_number, OnFatalSignal);
     Catch(SIGTSTP, OnStop);
     Catch(SIGCONT, OnContinue);
     Catch(SIGWINCH, OnResize);

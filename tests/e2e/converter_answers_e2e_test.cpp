@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pty_screen.h"
+#include "read_gate.h"
 #include "temp_dir.h"
 
 namespace {
@@ -117,14 +118,12 @@ TEST(ConverterAnswersE2e, CopyingIsOnTheScreenBeforeTheCopyBegins) {
     dir.Write("A.TXT", TextOfLines(30));
     PtyOptions options = Kivo(dir.path(), {"a.txt"});
     const std::string gate = dir.path() + "/gate";
-    options.env = {{"LD_PRELOAD", BinaryPath("read_gate.so")},
-                   {"KIVO_GATE_PATH", dir.path() + "/A.TXT"},
-                   {"KIVO_GATE_FILE", gate}};
+    HoldAtFirstRead(options, dir.path() + "/A.TXT", gate);
     PtyScreen kivo(options);
-    ASSERT_TRUE(kivo.WaitFor([&] { return access((gate + ".reached").c_str(), F_OK) == 0; }));
+    ASSERT_TRUE(WaitAtGate(kivo, gate));
     EXPECT_TRUE(kivo.WaitForText(5, 3, "Copying...")) << kivo.RowText(5);
     EXPECT_EQ(kivo.Text(6, 3, 12), std::string(12, ' '));  // not yet "File copied."
-    dir.Write("gate", "");
+    OpenGate(gate);
     ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key."));
     kivo.Send("x");
     EXPECT_EQ(kivo.WaitExit(), 0);

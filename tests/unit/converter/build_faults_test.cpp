@@ -1,0 +1,178 @@
+// The build when something ends it or limits it: every terminating signal,
+// kill -9, a file-size limit, and a target that is a symbolic link. The old
+// target stays as it was and nothing else is left in the directory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "build_document.h"
+#include "converter_fixture.h"
+#include "converter_state.h"
+#include "dos_names.h"
+#include "file_reading.h"
+#include "host_files.h"
+
+using namespace converter;
+
+namespace {
+
+class BuildFaultTest : public ConverterTest {
+protected:
+    void SetUp() override {
+        ConverterTest::SetUp();
+        ASSERT_TRUE(OpenOwnFile(OwnFileOverride));
+        FileOpener = OpenDosFile;
+        SourceName = "A.TXT";
+        TargetName = "A.EXE";
+        DocumentServices.FreeSpace = [](const std::string&) { return int64_t{1} << 40; };
+        dir_.Write("A.TXT", std::string(300000, 'z'));
+        dir_.Write("A.EXE", "old target");
+    }
+    void TearDown() override {
+        UnnamedTemporaries = true;
+        CloseOwnFile();
+        ConverterTest::TearDown();
+    }
+    std::string LastMessage() const {
+        for (int row = ScreenRows; row >= 1; --row) {
+            std::string text;
+            for (int column = 3; column < ScreenColumns; ++column)
+                text += static_cast<char>(CellAt(row, column).character);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (!text.empty()) return text;
+        }
+        return "";
+    }
+};
+
+// The signal a write half-way through the text raises.
+int signal_to_raise = 0;
+bool SignalledWhileWriting(int fd, const char* data, size_t size) {
+    if (size != static_cast<size_t>(StubSize)) raise(signal_to_raise);
+    return WriteAllBytes(fd, data, size);
+}
+
+TEST_F(BuildFaultTest, EveryTerminatingSignalLeavesNothingBehind) {
+    const int signals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGHUP,
+                           SIGPROF, SIGXCPU, SIGPWR,  SIGRTMIN + 2};
+    for (const bool unnamed : {true, false}) {
+        for (const int signal_number : signals) {
+            EXPECT_EXIT(
+                {
+                    UnnamedTemporaries = unnamed;
+                    signal_to_raise = signal_number;
+                    DocumentServices.WriteTarget = SignalledWhileWriting;
+                    BuildDocument();
+                },
+                ::testing::KilledBySignal(signal_number), "")
+                << strsignal(signal_number) << (unnamed ? ", unnamed" : ", named");
+            EXPECT_EQ(dir_.Read("A.EXE"), "old target") << strsignal(signal_number);
+            EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}))
+                << strsignal(signal_number) << (unnamed ? ", unnamed" : ", named");
+        }
+    }
+}
+
+// kill -9 cannot be caught: the file being written has no name to leave.
+TEST_F(BuildFaultTest, KillNineLeavesNothingBehind) {
+    std::string probe_path;
+    ASSERT_EQ(HostPath("PROBE.EXE", probe_path), 0);
+    if (CreateTemporaryBeside(probe_path) == -1 || !TemporaryIsUnnamed()) {
+        AbandonTemporary();
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    }
+    AbandonTemporary();
+    EXPECT_EXIT(
+        {
+            signal_to_raise = SIGKILL;
+            DocumentServices.WriteTarget = SignalledWhileWriting;
+            BuildDocument();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(dir_.Read("A.EXE"), "old target");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+}
+
+// A file-size limit below the document's size: the write fails, and that
+// is reported like a full disk. 0 when it is, and the old target and the
+// directory are as they were.
+int BuildUnderFileSizeLimit() {
+    const rlimit limit = {static_cast<rlim_t>(StubSize + 1000), RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    BuildDocument();
+    std::string message;
+    for (int row = ScreenRows; row >= 1 && message.empty(); --row) {
+        for (int column = 3; column < ScreenColumns; ++column)
+            message += static_cast<char>(CellAt(row, column).character);
+        while (!message.empty() && message.back() == ' ') message.pop_back();
+    }
+    if (message != "Cannot write the target file in full.") return 1;
+    std::string old;
+    if (FILE* f = std::fopen("A.EXE", "rb")) {
+        char buffer[64];
+        old.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    if (old != "old target") return 2;
+    int entries = 0;
+    if (DIR* listing = opendir(".")) {
+        while (readdir(listing)) ++entries;
+        closedir(listing);
+    }
+    return entries == 5 ? 0 : 3;  // ".", "..", bin, A.EXE, A.TXT
+}
+
+TEST_F(BuildFaultTest, FileSizeLimitIsAFailedWrite) {
+    for (const bool unnamed : {true, false}) {
+        EXPECT_EXIT(
+            {
+                UnnamedTemporaries = unnamed;
+                std::_Exit(BuildUnderFileSizeLimit());
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (unnamed ? "unnamed" : "named");
+    }
+}
+
+// A target that is a symbolic link keeps being one: the file it points to
+// (through any number of links, relative ones from the link's directory)
+// is what is replaced.
+TEST_F(BuildFaultTest, LinkedTargetIsWrittenThrough) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+    };
+    ASSERT_EQ(mkdir((dir_.path() + "/docs").c_str(), 0755), 0);
+    const Case cases[] = {
+        {"absolute", {{"A.EXE", dir_.path() + "/docs/real.exe"}}},
+        {"relative", {{"A.EXE", "docs/real.exe"}}},
+        {"two links", {{"A.EXE", "docs/link.exe"}, {"docs/link.exe", "real.exe"}}},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const Case& c : cases) {
+            UnnamedTemporaries = unnamed;
+            unlink((dir_.path() + "/A.EXE").c_str());
+            unlink((dir_.path() + "/docs/link.exe").c_str());
+            dir_.Write("docs/real.exe", "old target");
+            for (const auto& [link, points_to] : c.links)
+                ASSERT_EQ(symlink(points_to.c_str(), (dir_.path() + "/" + link).c_str()), 0) << c.what;
+            BuildDocument();
+            EXPECT_EQ(LastMessage(), "File copied.") << c.what;
+            struct stat info {};
+            ASSERT_EQ(lstat((dir_.path() + "/A.EXE").c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
+            const std::string document = dir_.Read("docs/real.exe");
+            EXPECT_EQ(document.size(), static_cast<size_t>(StubSize) + 300000) << c.what;
+            EXPECT_EQ(document.substr(0, 4), "\x7f" "ELF") << c.what;
+            EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT", "docs"})) << c.what;
+        }
+    }
+}
+}  // namespace
