@@ -74,7 +74,16 @@ protected:
     // Starts the host in the test's directory; waits for the program's screen.
     void StartHost(const std::map<std::string, std::string>& env = {}) {
         PtyOptions options;
+#ifdef KIVO_HAVE_KIVOPOP
+        // kivopop running a program of rows "Program row n" with its cursor
+        // on row 5, column 10, which ends on the first byte it is given.
+        options.argv = {BinaryPath("kivopop"), "sh", "-c",
+                        "stty raw -echo; printf '\\033[H\\033[2J'; i=1; while [ $i -le 25 ]; do "
+                        "printf '\\033[%d;1HProgram row %d' $i $i; i=$((i+1)); done; "
+                        "printf '\\033[5;10H'; dd bs=1 count=1 >/dev/null 2>&1"};
+#else
         options.argv = {BinaryPath("popup-driver")};
+#endif
         options.cwd = dir_.path();
         options.env = env;
         screen_ = std::make_unique<PtyScreen>(options);
