@@ -72,8 +72,11 @@ std::string Padded(const std::string& text, size_t length) {
 class PopUpE2e : public testing::Test {
 protected:
     // Starts the host in the test's directory; waits for the program's screen.
-    void StartHost(const std::map<std::string, std::string>& env = {}) {
+    void StartHost(const std::map<std::string, std::string>& env = {}, int rows = 25,
+                   int columns = 80) {
         PtyOptions options;
+        options.rows = rows;
+        options.columns = columns;
 #ifdef KIVO_HAVE_KIVOPOP
         // kivopop running a program of rows "Program row n" with its cursor
         // on row 5, column 10, which ends on the first byte it is given.
@@ -314,6 +317,19 @@ TEST_F(PopUpE2e, NoControlByteOfAFileReachesTheTerminal) {
         ExpectProgramScreenBack();
         Quit();
     }
+}
+
+TEST_F(PopUpE2e, ALargerTerminalShowsThePopUpAtItsTopLeft) {
+    dir_.Write("A.TXT", Lines("A", 40));
+    StartHost({}, 30, 100);
+    Open(0, "A line 1 ");
+    PtyScreen& screen = *screen_;
+    EXPECT_TRUE(screen.WaitForText(1, 71, "ESC TO END"));
+    EXPECT_TRUE(ShowsSoon(screen, 25, 1, "A line 24 "));
+    // A click on the label at column 71 ends the pop-up.
+    screen.Click(1, 75);
+    ExpectProgramScreenBack();
+    Quit();
 }
 
 TEST_F(PopUpE2e, AnEmptyDirectorySaysSo) {
