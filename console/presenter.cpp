@@ -172,6 +172,17 @@ void PresentTo(std::string& out) {
 
 void InvalidatePresenter() { redraw_all = true; }
 
+void MarkPresenterShown() {
+    const Cell* memory = TextMemory();
+    for (int index = 0; index < CellCount; ++index)
+        shown[index] = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
+    redraw_all = false;
+    notice_shown = false;
+    written_attribute = -1;
+    visibility_shown = -1;
+    terminal_row = terminal_column = 0;
+}
+
 void SetPresenterMonochrome(bool is_monochrome) {
     if (monochrome == is_monochrome) return;
     monochrome = is_monochrome;

@@ -8,6 +8,10 @@
 void PresentTo(std::string& out);
 // The next frame redraws every cell (start, resize, after another program).
 void InvalidatePresenter();
+// The terminal already shows text memory as it stands (a screen drawn by
+// someone else): the next frame writes only the cells changed after this.
+// Cursor place, colour and visibility on the terminal count as unknown.
+void MarkPresenterShown();
 // Monochrome display: attributes as normal, bright, reverse and blink only.
 void SetPresenterMonochrome(bool monochrome);
 // A terminal that takes only 7-bit bytes: box pieces through the DEC

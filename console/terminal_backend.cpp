@@ -312,6 +312,10 @@ void RestoreTerminal() {
     GiveBackTerminal();
 }
 
+int TerminalMonitorKind() { return DetectMonitorKind(); }
+
+bool TerminalReportsMouse() { return TermReportsMouse(std::getenv("TERM")); }
+
 void InstallTerminalBackend() {
     InstallBackend(terminal);
     Catch(SIGPIPE, OnBrokenPipe);

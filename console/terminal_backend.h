@@ -8,3 +8,7 @@
 void InstallTerminalBackend();
 // Puts the terminal back (also done at exit and on fatal signals).
 void RestoreTerminal();
+// What the terminal named by the environment offers, for other backends that
+// share it: MonitorKind (7 colour, 1 monochrome) and xterm mouse reports.
+int TerminalMonitorKind();
+bool TerminalReportsMouse();

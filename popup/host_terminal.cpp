@@ -1,0 +1,142 @@
+// The host's side of the user's terminal: raw mode, signal flags with a
+// wake-up pipe, size, and writes. The terminal's descriptors stay blocking:
+// their open file is shared with the shell that started kivopop.
+#include "host_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+namespace {
+termios found_modes;
+bool modes_found = false;
+volatile sig_atomic_t raw_now = 0;
+int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t resized = 0, child_changed = 0, terminate = 0;
+
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+// Signals that only the child should see: the keys that send them reach it
+// as characters in raw mode; sent to kivopop from outside they are ignored.
+constexpr int IgnoredSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE};
+
+void Wake() {
+    const int saved_errno = errno;
+    const char byte = 1;
+    if (wake_pipe[1] >= 0) {
+        [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+void OnSignal(int signal_number) {
+    if (signal_number == SIGWINCH) resized = 1;
+    if (signal_number == SIGCHLD) child_changed = 1;
+    if (signal_number == SIGTERM || signal_number == SIGHUP) terminate = signal_number;
+    Wake();
+}
+
+void OnFatalSignal(int signal_number) {
+    if (raw_now && modes_found) tcsetattr(0, TCSANOW, &found_modes);
+    raw_now = 0;
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+void Catch(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+}  // namespace
+
+bool TakeHostTerminal() {
+    if (tcgetattr(0, &found_modes) != 0) return false;
+    modes_found = true;
+    if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
+        for (int fd : wake_pipe) {
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    for (int signal_number : {SIGWINCH, SIGCHLD, SIGTERM, SIGHUP}) Catch(signal_number, OnSignal);
+    for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
+    for (int signal_number : IgnoredSignals) signal(signal_number, SIG_IGN);
+
+    termios raw = found_modes;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(0, TCSANOW, &raw) != 0) return false;
+    raw_now = 1;
+    return true;
+}
+
+void GiveBackHostTerminal() {
+    if (!raw_now) return;
+    raw_now = 0;
+    if (modes_found) tcsetattr(0, TCSANOW, &found_modes);
+}
+
+const void* FoundTerminalModes() {
+    if (!modes_found && tcgetattr(0, &found_modes) == 0) modes_found = true;
+    return modes_found ? &found_modes : nullptr;
+}
+
+int HostWakeDescriptor() { return wake_pipe[0]; }
+
+HostSignals TakeHostSignals() {
+    char drain[64];
+    while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
+    }
+    HostSignals taken;
+    taken.resized = resized != 0;
+    taken.child_changed = child_changed != 0;
+    taken.terminate = terminate;
+    resized = 0;
+    child_changed = 0;
+    return taken;
+}
+
+void HostTerminalSize(int& rows, int& columns) {
+    winsize size{};
+    rows = 24;
+    columns = 80;
+    if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
+    }
+}
+
+bool WriteHostTerminal(const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(1, bytes, count);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd pfd{1, POLLOUT, 0};
+            poll(&pfd, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostTerminalUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}

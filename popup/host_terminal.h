@@ -1,0 +1,32 @@
+// The user's terminal as kivopop's host holds it: raw mode while relaying,
+// the signals that matter to the host (turned into flags and a descriptor
+// that wakes a poll), the window size, and writes that always finish.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Raw mode on the terminal; the modes found are kept for GiveBackTerminal,
+// for the child's pseudo-terminal, and for a fatal signal's way out.
+bool TakeHostTerminal();
+void GiveBackHostTerminal();
+// The terminal's modes as found (cooked), for the child's pseudo-terminal.
+const void* FoundTerminalModes();
+
+// Readable when a signal came in; drained by TakeHostSignals.
+int HostWakeDescriptor();
+struct HostSignals {
+    bool resized = false;
+    bool child_changed = false;
+    int terminate = 0;  // SIGTERM or SIGHUP, once one came; 0 otherwise
+};
+HostSignals TakeHostSignals();
+
+// The window size of the terminal (80 x 24 when it cannot be read).
+void HostTerminalSize(int& rows, int& columns);
+// All bytes to the terminal; false when it is gone.
+bool WriteHostTerminal(const char* bytes, size_t count);
+inline bool WriteHostTerminal(const std::string& bytes) {
+    return WriteHostTerminal(bytes.data(), bytes.size());
+}
+// The terminal decodes UTF-8 (by the locale).
+bool HostTerminalUtf8();

@@ -1,0 +1,39 @@
+// kivopop: prints its banner and stays in the background as the host of the
+// user's shell; Alt-R pops the reader up over whatever runs in the terminal.
+//   kivopop [command [argument...]]   (the command runs in place of the shell)
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host_terminal.h"
+#include "popup_reader.h"
+#include "pty_host.h"
+#include "second_copy.h"
+
+namespace {
+constexpr char Banner[] = "KIVOPOP 1.0 (c) the KIVO authors - press Alt-R to activate";
+
+// The banner on the cursor's line, then an empty line.
+void WriteBanner() {
+    std::string out = Banner;
+    out += "\r\n\r\n";
+    WriteHostTerminal(out);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (isatty(0) == 0 || isatty(1) == 0) {
+        std::fprintf(stderr, "kivopop: standard input and output must be a terminal\n");
+        return 2;
+    }
+    WriteBanner();
+    // Status 111: a copy already hosts this terminal; the banner is all
+    // there is. Status 112 (this copy set up twice) cannot arise: a copy
+    // sets itself up once, here, before it starts anything.
+    if (InsideLiveCopy()) return 0;
+    StartPopUpReader();
+    const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc));
+    return status < 0 ? 1 : status;
+}

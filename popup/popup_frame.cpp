@@ -1,0 +1,171 @@
+// The pop-up frame. When the child shows its normal screen the pop-up draws
+// on the alternate screen, painted first from the model, and leaves it
+// afterwards, so the normal screen and its scrollback come back as the
+// terminal kept them. When the child is on the alternate screen (or the
+// terminal has none) the pop-up draws over it and the model is painted back.
+#include "popup_frame.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cp437.h"
+#include "host_terminal.h"
+#include "input.h"
+#include "mouse.h"
+#include "popup_backend.h"
+#include "popup_reader.h"
+#include "presenter.h"
+#include "restore_writer.h"
+#include "screen_model.h"
+#include "terminal_backend.h"
+#include "text_memory.h"
+
+namespace {
+constexpr int CellCount = ScreenRows * ScreenColumns;
+Cell entry_memory[CellCount];  // text memory as filled from the model
+
+// Terminal colour index 0-7 to the PC colour of the same colour.
+constexpr int AnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The PC palette as RGB, for the nearest colour of a 256 or direct colour.
+constexpr uint8_t PcRgb[16][3] = {
+    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+
+int NearestPc(int red, int green, int blue) {
+    int best = 0, best_distance = 1 << 30;
+    for (int index = 0; index < 16; ++index) {
+        const int dr = red - PcRgb[index][0], dg = green - PcRgb[index][1], db = blue - PcRgb[index][2];
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
+int PcColour(VTermColor colour, bool foreground) {
+    if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
+    if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
+        return AnsiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        // The 256-colour cube and grey ramp.
+        const int index = colour.indexed.idx;
+        if (index >= 232) {
+            const int grey = 8 + (index - 232) * 10;
+            return NearestPc(grey, grey, grey);
+        }
+        const int cube = index - 16;
+        const auto level = [](int step) { return step == 0 ? 0 : 55 + step * 40; };
+        return NearestPc(level(cube / 36), level(cube / 6 % 6), level(cube % 6));
+    }
+    return NearestPc(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+}
+
+// Text memory as near to the model as CP437 and the PC colours come.
+void FillTextMemoryFromModel() {
+    VTermScreenCell cell;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            Cell& target = CellAt(row, column);
+            target = Cell();
+            if (!ModelCell(row - 1, column - 1, cell)) continue;
+            const uint32_t c = cell.chars[0];
+            int code = c == 0 || c == static_cast<uint32_t>(-1) ? ' ' : UnicodeToCp437(c);
+            if (code < 0) code = '?';
+            int fg = PcColour(cell.fg, true), bg = PcColour(cell.bg, false);
+            if (cell.attrs.reverse) std::swap(fg, bg);
+            target.character = static_cast<uint8_t>(code);
+            target.attribute = static_cast<uint8_t>((cell.attrs.blink ? 0x80 : 0) | (bg & 7) << 4 | fg);
+        }
+    }
+    std::memcpy(entry_memory, TextMemory(), sizeof entry_memory);
+}
+
+// The terminal has an alternate screen (the Linux console has none).
+bool TerminalHasAltScreen() {
+    const char* term = std::getenv("TERM");
+    return term == nullptr || std::strncmp(term, "linux", 5) != 0;
+}
+
+// The directory the user sees: that of the terminal's foreground process,
+// else the shell's. Returns a descriptor of the directory to go back to.
+int EnterUsersDirectory(int master, pid_t shell) {
+    const int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const pid_t foreground = tcgetpgrp(master);
+    if (foreground > 0 && chdir(("/proc/" + std::to_string(foreground) + "/cwd").c_str()) == 0)
+        return back;
+    if (shell > 0 && chdir(("/proc/" + std::to_string(shell) + "/cwd").c_str()) == 0) return back;
+    return back;
+}
+
+void LeaveUsersDirectory(int back) {
+    if (back < 0) return;
+    [[maybe_unused]] const int result = fchdir(back);
+    close(back);
+}
+
+// A new size during the pop-up: the model is painted at the new size and
+// the presenter draws the pop-up's cells over it.
+void OnResize() {
+    int rows = 0, columns = 0;
+    HostTerminalSize(rows, columns);
+    SetPresenterTerminalSize(rows, columns);
+    NoteResize();
+    if (rows < ScreenRows || columns < ScreenColumns) return;
+    std::string out;
+    AppendModelScreen(out);
+    WriteHostTerminal(out);
+    Cell now[CellCount];
+    std::memcpy(now, TextMemory(), sizeof now);
+    std::memcpy(&CellAt(1, 1), entry_memory, sizeof entry_memory);
+    MarkPresenterShown();
+    std::memcpy(&CellAt(1, 1), now, sizeof now);
+}
+}  // namespace
+
+void RunPopUpFrame(int master, pid_t shell) {
+    const int back = EnterUsersDirectory(master, shell);
+    const bool over_alt_screen = CursorOfModel().alt_screen || !TerminalHasAltScreen();
+    const bool mouse = TerminalReportsMouse();
+    std::string out;
+    if (!over_alt_screen) out += "\x1b[?1049h";  // alternate screen, saving the cursor
+    AppendPopUpModes(out, mouse);
+    if (!over_alt_screen) AppendModelScreen(out);
+    WriteHostTerminal(out);
+
+    int rows = 0, columns = 0;
+    HostTerminalSize(rows, columns);
+    FillTextMemoryFromModel();
+    SetPresenterMonochrome(TerminalMonitorKind() == 1);
+    SetPresenterTerminalSize(rows, columns);
+    MarkPresenterShown();
+    ResetInput();
+    SetMouseAvailable(mouse);
+    InstallPopUpBackend();
+    SetPopUpResizeHandler(OnResize);
+
+    RunPopUp();
+
+    out.clear();
+    if (!over_alt_screen) {
+        AppendChildMargins(out);
+        out += "\x1b[?1049l";  // normal screen back, the cursor restored
+        AppendChildModes(out, false);
+    } else {
+        AppendPopUpModes(out, false);
+        AppendModelScreen(out);
+        AppendChildModes(out, true);
+    }
+    WriteHostTerminal(out);
+    ResetInput();
+    LeaveUsersDirectory(back);
+}

@@ -1,0 +1,242 @@
+// Follows the child's output through the ground-state tracker and acts on the
+// sequences that set the modes the host must put back after a pop-up.
+#include "terminal_modes.h"
+
+#include <vector>
+
+namespace {
+constexpr size_t LongestSequence = 64;  // longer ones are not modes we know
+
+// Numeric parameters of a CSI body without its private marker ("1;2004").
+std::vector<int> Parameters(const std::string& body) {
+    std::vector<int> out(1, -1);  // -1: the parameter was left out
+    for (char c : body) {
+        if (c >= '0' && c <= '9') {
+            int& value = out.back();
+            if (value < 0) value = 0;
+            if (value < 100000) value = value * 10 + (c - '0');
+        } else if (c == ';') {
+            out.push_back(-1);
+        } else if (c == ':') {
+            // Sub-parameters do not matter for the modes kept here.
+        }
+    }
+    return out;
+}
+
+int Or(int value, int fallback) { return value < 0 ? fallback : value; }
+}  // namespace
+
+void ModeTracker::Feed(const char* data, size_t size) {
+    for (size_t index = 0; index < size; ++index) {
+        const auto byte = static_cast<uint8_t>(data[index]);
+        // Printable ASCII in the ground state sets no mode.
+        if (lexer_.Now() == SafeMomentTracker::Ground && byte >= 0x20 && byte < 0x7F) continue;
+        Step(byte);
+    }
+}
+
+size_t ModeTracker::FeedUntilGround(const char* data, size_t size) {
+    for (size_t index = 0; index < size; ++index) {
+        Step(static_cast<uint8_t>(data[index]));
+        if (lexer_.AtGround()) return index + 1;
+    }
+    return size;
+}
+
+void ModeTracker::Step(uint8_t byte) {
+    using S = SafeMomentTracker;
+    const S::State before = lexer_.Now();
+    const S::State after = lexer_.Step(byte);
+    const bool in_string = before == S::Osc || before == S::String || before == S::OscEscape ||
+                           before == S::StringEscape;
+    if (!in_string && (byte == 0x0E || byte == 0x0F)) {
+        modes_.shift = byte == 0x0E ? 1 : 0;  // SO: G1 in use; SI: G0 in use
+        return;
+    }
+    if (after == S::Escape && before != S::Escape) {
+        sequence_.clear();
+        return;
+    }
+    bool after_escape = before == S::Escape || before == S::EscapeIntermediate;
+    // ESC inside a string ends it; unless ST follows, a new sequence begins.
+    if ((before == S::OscEscape || before == S::StringEscape) && byte != '\\') {
+        sequence_.clear();
+        after_escape = true;
+    }
+    if (after_escape) {
+        if (after == S::EscapeIntermediate) {
+            if (sequence_.size() < LongestSequence) sequence_ += static_cast<char>(byte);
+        } else if (after == S::Csi) {
+            sequence_.clear();
+        } else if (after == S::Ground && byte >= 0x30 && byte < 0x7F) {
+            DispatchEscape(byte);
+        }
+        return;
+    }
+    if (before == S::Csi) {
+        if (after == S::Csi && byte >= 0x20 && byte < 0x40) {
+            if (sequence_.size() < LongestSequence) sequence_ += static_cast<char>(byte);
+        } else if (after == S::Ground && byte >= 0x40 && byte < 0x7F) {
+            if (sequence_.size() < LongestSequence) DispatchCsi(byte);
+        }
+    }
+}
+
+void ModeTracker::DispatchEscape(uint8_t final_byte) {
+    if (sequence_.empty()) {
+        switch (final_byte) {
+        case '=': modes_.keypad = true; break;   // DECKPAM: application keypad
+        case '>': modes_.keypad = false; break;  // DECKPNM: numeric keypad
+        case '7': SaveCursor(); break;           // DECSC: save cursor
+        case '8': RestoreCursor(); break;        // DECRC: restore cursor
+        case 'c':                                // RIS: full reset
+            modes_ = TerminalModes();
+            saved_charset_[0] = saved_charset_[1] = 'B';
+            saved_shift_ = 0;
+            saved_origin_ = false;
+            kitty_depth_ = 0;
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (sequence_.size() != 1) return;
+    if (sequence_[0] == '(') modes_.charset[0] = static_cast<char>(final_byte);  // designate G0
+    if (sequence_[0] == ')') modes_.charset[1] = static_cast<char>(final_byte);  // designate G1
+}
+
+void ModeTracker::SaveCursor() {
+    saved_charset_[0] = modes_.charset[0];
+    saved_charset_[1] = modes_.charset[1];
+    saved_shift_ = modes_.shift;
+    saved_origin_ = modes_.origin;
+}
+
+void ModeTracker::RestoreCursor() {
+    modes_.charset[0] = saved_charset_[0];
+    modes_.charset[1] = saved_charset_[1];
+    modes_.shift = saved_shift_;
+    modes_.origin = saved_origin_;
+}
+
+// DECSTR: the modes a soft reset sets back.
+void ModeTracker::SoftReset() {
+    modes_.cursor_keys = false;
+    modes_.keypad = false;
+    modes_.autowrap = true;
+    modes_.origin = false;
+    modes_.insert = false;
+    modes_.scroll_top = modes_.scroll_bottom = 0;
+    modes_.charset[0] = modes_.charset[1] = 'B';
+    modes_.shift = 0;
+    saved_charset_[0] = saved_charset_[1] = 'B';
+    saved_shift_ = 0;
+    saved_origin_ = false;
+}
+
+void ModeTracker::SetPrivateMode(int mode, bool on) {
+    switch (mode) {
+    case 1: modes_.cursor_keys = on; break;  // DECCKM
+    case 6: modes_.origin = on; break;       // DECOM
+    case 7: modes_.autowrap = on; break;     // DECAWM
+    case 66: modes_.keypad = on; break;      // DECNKM: keypad as DECKPAM
+    case 9:                                  // X10 mouse
+    case 1000:                               // button presses
+    case 1001:                               // highlight tracking
+    case 1002:                               // motion with a button held
+    case 1003:                               // all motion
+        // One tracking mode is in force; clearing any of them ends tracking.
+        modes_.mouse_tracking = on ? mode : 0;
+        break;
+    case 1005:  // UTF-8 mouse encoding
+    case 1006:  // SGR mouse encoding
+    case 1015:  // urxvt mouse encoding
+    case 1016:  // SGR mouse encoding in pixels
+        if (on)
+            modes_.mouse_encoding = mode;
+        else if (modes_.mouse_encoding == mode)
+            modes_.mouse_encoding = 0;
+        break;
+    case 1004: modes_.focus_events = on; break;     // focus in and out reports
+    case 2004: modes_.bracketed_paste = on; break;  // bracketed paste
+    case 1048:                                      // save or restore the cursor
+    case 1049:                                      // alternate screen with the cursor
+        if (on)
+            SaveCursor();
+        else
+            RestoreCursor();
+        break;
+    default: break;
+    }
+}
+
+void ModeTracker::DispatchCsi(uint8_t final_byte) {
+    char marker = 0;
+    std::string body = sequence_;
+    if (!body.empty() && body[0] >= '<' && body[0] <= '?') {
+        marker = body[0];
+        body.erase(0, 1);
+    }
+    std::string intermediates;
+    while (!body.empty() && body.back() >= 0x20 && body.back() < 0x30) {
+        intermediates.insert(intermediates.begin(), body.back());
+        body.pop_back();
+    }
+    const std::vector<int> parameters = Parameters(body);
+    if (marker == '?' && intermediates.empty() && (final_byte == 'h' || final_byte == 'l')) {
+        for (int mode : parameters) SetPrivateMode(mode, final_byte == 'h');  // DECSET, DECRST
+        return;
+    }
+    if (marker == 0 && intermediates.empty() && (final_byte == 'h' || final_byte == 'l')) {
+        for (int mode : parameters)
+            if (mode == 4) modes_.insert = final_byte == 'h';  // SM/RM 4: insert mode
+        return;
+    }
+    if (marker == 0 && intermediates.empty() && final_byte == 'r') {  // DECSTBM: scroll region
+        const int top = Or(parameters[0], 0) < 1 ? 1 : parameters[0];
+        int bottom = parameters.size() > 1 ? Or(parameters[1], 0) : 0;
+        if (bottom < 1 || bottom > rows_) bottom = rows_;
+        if (top >= bottom) return;  // not a region: ignored, as terminals do
+        if (top == 1 && bottom == rows_) {
+            modes_.scroll_top = modes_.scroll_bottom = 0;
+        } else {
+            modes_.scroll_top = top;
+            modes_.scroll_bottom = bottom;
+        }
+        return;
+    }
+    if (marker == 0 && intermediates == " " && final_byte == 'q') {  // DECSCUSR: cursor style
+        modes_.cursor_style = Or(parameters[0], 0);
+        return;
+    }
+    if (marker == 0 && intermediates == "!" && final_byte == 'p') {  // DECSTR: soft reset
+        SoftReset();
+        return;
+    }
+    if (final_byte == 'u' && intermediates.empty()) {
+        if (marker == '>') {  // kitty keyboard: push flags
+            if (kitty_depth_ < 16) kitty_stack_[kitty_depth_++] = modes_.kitty_flags;
+            modes_.kitty_flags = Or(parameters[0], 0);
+        } else if (marker == '<') {  // kitty keyboard: pop entries
+            for (int count = Or(parameters[0], 1); count > 0; --count)
+                modes_.kitty_flags = kitty_depth_ > 0 ? kitty_stack_[--kitty_depth_] : 0;
+        } else if (marker == '=') {  // kitty keyboard: set flags (1), or in (2), take out (3)
+            const int flags = Or(parameters[0], 0);
+            const int how = parameters.size() > 1 ? Or(parameters[1], 1) : 1;
+            if (how == 1) modes_.kitty_flags = flags;
+            if (how == 2) modes_.kitty_flags |= flags;
+            if (how == 3) modes_.kitty_flags &= ~flags;
+        }
+        return;
+    }
+    if (marker == '>' && intermediates.empty() && final_byte == 'm' && Or(parameters[0], 0) == 4) {
+        // xterm modifyOtherKeys level; left out, the default (0)
+        modes_.modify_other_keys = parameters.size() > 1 ? Or(parameters[1], 0) : 0;
+    }
+}
+
+void ModeTracker::Resize(int rows) {
+    rows_ = rows < 1 ? 1 : rows;
+    if (modes_.scroll_bottom > rows_) modes_.scroll_top = modes_.scroll_bottom = 0;
+}
