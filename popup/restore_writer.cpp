@@ -120,12 +120,6 @@ bool SamePen(const ModelPen& a, const ModelPen& b) {
            SameColour(a.fg, b.fg) && SameColour(a.bg, b.bg);
 }
 
-// A cell that an erased screen already shows: no character, default pen.
-bool Blank(const VTermScreenCell& cell) {
-    return (cell.chars[0] == 0 || cell.chars[0] == ' ') && !cell.attrs.reverse &&
-           !cell.attrs.underline && !cell.attrs.strike && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
-}
-
 void AppendPrivateMode(std::string& out, int mode, bool on) {
     out += "\x1b[?";  // DECSET / DECRST: a private mode on (h) or off (l)
     AppendNumber(out, mode);
@@ -177,28 +171,39 @@ void AppendModelScreen(std::string& out) {
     const bool utf8 = ModelUtf8();
     out += "\x1b[0m";  // SGR 0: default pen
     out += "\x1b[2J";  // ED 2: erase the whole screen
-    ModelPen written;  // the pen now in force: the default one
-    written.fg.type = VTERM_COLOR_DEFAULT_FG;
-    written.bg.type = VTERM_COLOR_DEFAULT_BG;
-    bool pen_known = true;
+    ModelPen plain;     // what the erased screen holds: the default pen
+    plain.fg.type = VTERM_COLOR_DEFAULT_FG;
+    plain.bg.type = VTERM_COLOR_DEFAULT_BG;
+    ModelPen written = plain;
     VTermScreenCell cell;
     for (int row = 0; row < rows; ++row) {
-        // Cells past the last one that is not blank are already right.
-        int end = columns;
-        while (end > 0 && ModelCell(row, end - 1, cell) && Blank(cell)) --end;
-        if (end == 0) continue;
-        AppendMove(out, row + 1, 1);
-        for (int column = 0; column < end; ++column) {
+        bool placed = false;  // the terminal's cursor stands at this column
+        for (int column = 0; column < columns; ++column) {
             if (!ModelCell(row, column, cell)) break;
             if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;  // right half of a wide character
             const ModelPen pen = PenOfCell(cell);
-            if (!pen_known || !SamePen(pen, written)) {
+            const bool empty = cell.chars[0] == 0;
+            if (empty && SamePen(pen, plain)) {
+                placed = false;  // already right on the erased screen
+                continue;
+            }
+            if (!placed) AppendMove(out, row + 1, column + 1);
+            if (!SamePen(pen, written)) {
                 AppendPen(out, pen);
                 written = pen;
-                pen_known = true;
             }
-            if (cell.chars[0] == 0) {
-                out += ' ';
+            if (empty) {
+                // Erased cells in a colour: ECH keeps them empty.
+                int run = 1;
+                VTermScreenCell next;
+                while (column + run < columns && ModelCell(row, column + run, next) && next.chars[0] == 0 &&
+                       SamePen(PenOfCell(next), pen))
+                    ++run;
+                out += "\x1b[";  // ECH: erase characters, the cursor stays
+                AppendNumber(out, run);
+                out += 'X';
+                column += run - 1;
+                placed = false;
                 continue;
             }
             for (int index = 0; index < VTERM_MAX_CHARS_PER_CELL && cell.chars[index] != 0; ++index) {
@@ -208,6 +213,7 @@ void AppendModelScreen(std::string& out) {
                     AppendEightBit(out, cell.chars[index]);
             }
             if (cell.width == 2) ++column;
+            placed = true;
         }
     }
 }

@@ -2,9 +2,10 @@
 # the missing ones through apt-get, as root (sudo when not root).
 kivo_install_packages() {
   # dpkg-dev and file: cpack computes the Debian package's Depends with them.
-  local wanted=(g++ cmake make pkg-config dpkg-dev file)
+  # libvterm: kivopop's model of the screen (and the tests' terminal).
+  local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev)
   if [ "${1:-}" = tests ]; then
-    wanted+=(libgtest-dev libvterm-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
+    wanted+=(libgtest-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
   fi
   local missing=()
   for p in "${wanted[@]}"; do

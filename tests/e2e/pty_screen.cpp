@@ -294,6 +294,39 @@ std::string MouseBytes(int button, int row, int column, bool press) {
 }
 }  // namespace
 
+namespace {
+// What the emulator has to send (keys, pastes, clicks) goes to the program.
+void SendEmulatorOutput(PtyScreen& screen, VTerm* vt) {
+    char bytes[256];
+    std::string all;
+    size_t got;
+    while ((got = vterm_output_read(vt, bytes, sizeof bytes)) > 0) all.append(bytes, got);
+    screen.Send(all);
+}
+}  // namespace
+
+void PtyScreen::SendKey(int key, int modifiers) {
+    impl_->Pump(0);
+    vterm_keyboard_key(impl_->vt, static_cast<VTermKey>(key), static_cast<VTermModifier>(modifiers));
+    SendEmulatorOutput(*this, impl_->vt);
+}
+
+void PtyScreen::SendPaste(const std::string& text) {
+    impl_->Pump(0);
+    vterm_keyboard_start_paste(impl_->vt);
+    for (char32_t c : DecodeUtf8(text)) vterm_keyboard_unichar(impl_->vt, c, VTERM_MOD_NONE);
+    vterm_keyboard_end_paste(impl_->vt);
+    SendEmulatorOutput(*this, impl_->vt);
+}
+
+void PtyScreen::SendClick(int row, int column, int button) {
+    impl_->Pump(0);
+    vterm_mouse_move(impl_->vt, row - 1, column - 1, VTERM_MOD_NONE);
+    vterm_mouse_button(impl_->vt, button, true, VTERM_MOD_NONE);
+    vterm_mouse_button(impl_->vt, button, false, VTERM_MOD_NONE);
+    SendEmulatorOutput(*this, impl_->vt);
+}
+
 void PtyScreen::Click(int row, int column, int button) {
     Press(row, column, button);
     Release(row, column, button);
@@ -410,6 +443,44 @@ int PtyScreen::CursorColumn() const { return impl_->cursor_column + 1; }
 bool PtyScreen::CursorVisible() const { return impl_->cursor_visible; }
 bool PtyScreen::AltScreen() const { return impl_->alt_screen; }
 bool PtyScreen::MouseReporting() const { return impl_->mouse_mode != VTERM_PROP_MOUSE_NONE; }
+int PtyScreen::MouseMode() const { return impl_->mouse_mode; }
+
+namespace {
+std::string ColourKey(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return "default";
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return "#" + std::to_string(colour.indexed.idx);
+    return std::to_string(colour.rgb.red) + "," + std::to_string(colour.rgb.green) + "," +
+           std::to_string(colour.rgb.blue);
+}
+}  // namespace
+
+std::string PtyScreen::Snapshot() const {
+    std::string out;
+    char part[96];
+    for (int row = 0; row < impl_->rows; ++row) {
+        for (int column = 0; column < impl_->columns; ++column) {
+            VTermScreenCell cell;
+            if (!vterm_screen_get_cell(impl_->screen, VTermPos{row, column}, &cell)) continue;
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+                if (cell.chars[i] == static_cast<uint32_t>(-1)) {
+                    out += "<wide>";
+                    break;
+                }
+                AppendUtf8(out, static_cast<char32_t>(cell.chars[i]));
+            }
+            std::snprintf(part, sizeof part, "{w%d b%d u%d i%d k%d r%d s%d f%d fg%s bg%s}", cell.width,
+                          cell.attrs.bold, cell.attrs.underline, cell.attrs.italic, cell.attrs.blink,
+                          cell.attrs.reverse, cell.attrs.strike, cell.attrs.font, ColourKey(cell.fg).c_str(),
+                          ColourKey(cell.bg).c_str());
+            out += part;
+        }
+        out += '\n';
+    }
+    std::snprintf(part, sizeof part, "cursor %d,%d %s\n", impl_->cursor_row + 1, impl_->cursor_column + 1,
+                  impl_->cursor_visible ? "shown" : "hidden");
+    out += part;
+    return out;
+}
 const std::string& PtyScreen::Output() const { return impl_->output; }
 
 void PtyScreen::Settle(std::chrono::milliseconds quiet) {

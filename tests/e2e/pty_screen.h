@@ -36,6 +36,12 @@ public:
     void Click(int row, int column, int button = 0);
     void Press(int row, int column, int button = 0);
     void Release(int row, int column, int button = 0);
+    // Keys, pastes and clicks encoded by the emulator for the modes the
+    // program has set (cursor keys, paste marks, mouse mode and encoding),
+    // as a terminal would send them. key: a VTermKey, modifiers: VTermModifier.
+    void SendKey(int key, int modifiers = 0);
+    void SendPaste(const std::string& text);
+    void SendClick(int row, int column, int button = 1);
 
     // Reads output until pred() holds or the deadline passes; returns pred().
     bool WaitFor(const std::function<bool()>& pred,
@@ -59,6 +65,10 @@ public:
     bool CursorVisible() const;
     bool AltScreen() const;
     bool MouseReporting() const;  // a mouse mode is on
+    int MouseMode() const;        // VTERM_PROP_MOUSE_*: 0 none, 1 click, 2 drag, 3 move
+    // Every cell exactly (characters, width, attributes, colours as set),
+    // the cursor and its visibility: equal snapshots are equal screens.
+    std::string Snapshot() const;
     const std::string& Output() const;  // every byte the child wrote
     // Drains pending output for a moment without a condition.
     void Settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(200));

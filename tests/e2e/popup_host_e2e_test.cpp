@@ -1,0 +1,354 @@
+// kivopop end to end: a shell or a full-screen program of our own in its
+// pseudo-terminal, Alt-R in its terminal forms, the pop-up, Escape, and the
+// screen, the cursor and the modes back exactly; relaying under load, a
+// second copy, resizing, signals and exit statuses.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "popup_test_stream.h"
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+using std::chrono::milliseconds;
+constexpr milliseconds Long(20000);
+
+PtyOptions Kivopop(std::vector<std::string> command) {
+    PtyOptions options;
+    options.argv = {BinaryPath("kivopop")};
+    for (std::string& word : command) options.argv.push_back(std::move(word));
+    options.env["PS1"] = "$ ";
+    options.env["SHELL"] = "/bin/sh";
+    options.env["LANG"] = "C.UTF-8";
+    options.unset_env = {"KIVOPOP"};
+    return options;
+}
+
+PtyOptions TestChild(const std::string& mode, const std::string& argument = "") {
+    std::vector<std::string> command = {BinaryPath("popup_test_child"), mode};
+    if (!argument.empty()) command.push_back(argument);
+    return Kivopop(command);
+}
+
+// The pop-up's own mouse mode (all motion) is on: the pop-up is up.
+bool PopUpShown(const PtyScreen& screen) { return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE; }
+
+// Row 24 of the full-screen child: the bytes it has read, in hex.
+bool ChildRead(const PtyScreen& screen, const std::string& hex) {
+    std::string row = screen.RowText(24);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row.size() >= hex.size() && row.compare(row.size() - hex.size(), hex.size(), hex) == 0;
+}
+
+// The lines of two snapshots that differ, numbered from 1 (the cursor's
+// line is the last).
+std::string Differences(const std::string& now, const std::string& before) {
+    std::istringstream a(now), b(before);
+    std::string line_a, line_b, out;
+    for (int line = 1; std::getline(a, line_a) && std::getline(b, line_b); ++line)
+        if (line_a != line_b) out += std::to_string(line) + " now:    " + line_a + "\n  before: " + line_b + "\n";
+    return out;
+}
+
+void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::string& before) {
+    screen.Send(hot_key);
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long)) << "no pop-up";
+    screen.Send("\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return !PopUpShown(screen) && screen.Snapshot() == before; }, Long))
+        << Differences(screen.Snapshot(), before);
+}
+
+TEST(PopUpHost, ShellScreenComesBackExactly) {
+    PtyScreen screen(Kivopop({}));
+    ASSERT_TRUE(screen.WaitForText(1, 1, "KIVOPOP", Long));
+    EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos) << "an empty line follows";
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    screen.Send("printf '\\033[1;31mred\\033[0m \\033[38;5;200mpink\\033[0m "
+                "\\033[48;2;1;2;3mdeep\\033[0m \\346\\274\\242 \\033[7mrev\\033[0m\\n'\r");
+    // The output, then the next prompt below it.
+    const auto output_row = [&] {
+        for (int row = 4; row < 25; ++row)
+            if (screen.RowText(row).rfind("red pink deep", 0) == 0 && screen.Text(row + 1, 1, 2) == "$ ")
+                return row;
+        return 0;
+    };
+    ASSERT_TRUE(screen.WaitFor([&] { return output_row() != 0; }, Long));
+    const int prompt_row = output_row() + 1;
+    const std::string before = screen.Snapshot();
+    PopUpAndLeave(screen, "\x1br", before);
+    EXPECT_FALSE(screen.AltScreen());
+    // The shell goes on where it was.
+    screen.Send("echo after\r");
+    EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long));
+}
+
+TEST(PopUpHost, FullScreenProgramGetsItsScreenAndModesBack) {
+    PtyScreen screen(TestChild("full"));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10 && screen.CursorColumn() == 40; }, Long));
+    const std::string before = screen.Snapshot();
+    PopUpAndLeave(screen, "\x1br", before);
+    EXPECT_TRUE(screen.AltScreen());
+    EXPECT_EQ(screen.MouseMode(), VTERM_PROP_MOUSE_CLICK);
+
+    // Keys, pastes and clicks in the forms the child's modes ask for.
+    screen.SendKey(VTERM_KEY_UP);
+    EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 4f 41"); }, Long)) << screen.RowText(24);
+    screen.SendKey(VTERM_KEY_KP_5);
+    EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 4f 75"); }, Long)) << screen.RowText(24);
+    screen.SendPaste("hi");
+    EXPECT_TRUE(screen.WaitFor(
+        [&] { return ChildRead(screen, "1b 5b 32 30 30 7e 68 69 1b 5b 32 30 31 7e"); }, Long))
+        << screen.RowText(24);
+    screen.SendClick(5, 10);
+    EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 5b 3c 30 3b 31 30 3b 35 6d"); }, Long))
+        << screen.RowText(24);
+    // The child's pen (magenta) and G1 (line drawing) are still in force.
+    EXPECT_EQ(screen.Text(24, 1, 4), "\u2500IN ");
+    EXPECT_EQ(screen.Cell(24, 2).fg, 5);
+}
+
+TEST(PopUpHost, EveryFormOfTheHotKeyPopsUpAndNoneReachesTheChild) {
+    PtyScreen screen(TestChild("full"));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10; }, Long));
+    const std::string before = screen.Snapshot();
+    const char* const forms[] = {
+        "\x1br",               // meta sends escape
+        "\x1b[114;3u",         // kitty keyboard protocol, fixterms
+        "\x1b[114;67u",        // the same with Caps Lock
+        "\x1b[114;131u",       // with Num Lock
+        "\x1b[114;3:1u",       // with the press event
+        "\x1b[27;3;114~",      // xterm modifyOtherKeys
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(testing::PrintToString(std::string(form)));
+        PopUpAndLeave(screen, form, before);
+    }
+    screen.Send("x");
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(24).rfind("\u2500IN 78 ", 0) == 0; }, Long))
+        << screen.RowText(24);
+}
+
+TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
+    PtyScreen screen(TestChild("full"));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    struct Case {
+        const char* bytes;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"\x1bR", "1b 52"},                           // Alt-Shift-R
+        {"\x1b\x12", "1b 12"},                        // Ctrl-Alt-R
+        {"\x1b[82;3u", "1b 5b 38 32 3b 33 75"},       // Alt-R with Shift, kitty
+        {"\x1b[114;4u", "1b 5b 31 31 34 3b 34 75"},   // Alt-Shift-R, kitty
+        {"\x1b[114;7u", "1b 5b 31 31 34 3b 37 75"},   // Ctrl-Alt-R, kitty
+        {"\x1b", "1b"},                               // Escape alone, after a moment
+        {"\x03", "03"},                               // Ctrl-C, as a character
+        {"\x1b[200~\x1br\x1b[201~", "1b 5b 32 30 30 7e 1b 72 1b 5b 32 30 31 7e"},  // Alt-R in a paste
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        screen.Send(c.bytes);
+        EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, c.hex); }, Long)) << screen.RowText(24);
+        EXPECT_FALSE(PopUpShown(screen));
+        screen.Send("x");  // a separator, so the next case is seen anew
+        EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "78"); }, Long));
+    }
+}
+
+TEST(PopUpHost, HotKeyInsideAnUnfinishedSequenceLapsesAndWorksLater) {
+    PtyScreen screen(TestChild("hold"));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("HOLD\r\n\x1b[") != std::string::npos; }, Long));
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("DONE") != std::string::npos; }, Long));
+    screen.Settle(milliseconds(300));
+    EXPECT_EQ(screen.Output().find("\x1b[?1003h"), std::string::npos) << "no pop-up came";
+    const std::string before = screen.Snapshot();
+    PopUpAndLeave(screen, "\x1br", before);
+}
+
+// The child's output with the pop-ups' own bytes taken out: each starts by
+// switching to the alternate screen and ends with the cursor's visibility
+// after switching back.
+std::string WithoutPopUps(const std::string& output, int& pop_ups) {
+    std::string out;
+    size_t at = 0;
+    pop_ups = 0;
+    for (;;) {
+        const size_t start = output.find("\x1b[?1049h", at);
+        if (start == std::string::npos) break;
+        out.append(output, at, start - at);
+        const size_t leave = output.find("\x1b[?1049l", start);
+        const size_t end = leave == std::string::npos ? leave : output.find("\x1b[?25", leave);
+        if (end == std::string::npos) return out + "<<unfinished pop-up>>";
+        at = end + 6;
+        ++pop_ups;
+    }
+    out.append(output, at, std::string::npos);
+    return out;
+}
+
+TEST(PopUpHost, OutputWrittenDuringPopUpsAndTypedInputArriveWhole) {
+    constexpr int Lines = 400000;
+    PtyScreen screen(TestChild("stream", std::to_string(Lines)));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("<<BEGIN>>") != std::string::npos; }, Long));
+    screen.Send(std::string(50000, 'a'));  // typed while the child writes
+    for (int round = 0; round < 3; ++round) {
+        screen.Send("\x1br");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+        EXPECT_EQ(screen.Output().find("<<END>>"), std::string::npos) << "the stream ended before the pop-up";
+        screen.Send("\x1b");
+        ASSERT_TRUE(screen.WaitFor([&] { return !PopUpShown(screen); }, Long));
+    }
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("<<END>>") != std::string::npos; },
+                               milliseconds(120000)));
+    screen.Send("q");
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.Output().find("GOT 50000") != std::string::npos; }, Long));
+
+    std::string expected = "<<BEGIN>>";
+    for (int line = 0; line < Lines; ++line) expected += StreamLine(line);
+    expected += "<<END>>";
+    const std::string& output = screen.Output();
+    const size_t begin = output.find("<<BEGIN>>"), end = output.find("<<END>>");
+    int pop_ups = 0;
+    const std::string relayed = WithoutPopUps(output.substr(begin, end + 7 - begin), pop_ups);
+    EXPECT_EQ(pop_ups, 3);
+    EXPECT_EQ(relayed.size(), expected.size());
+    EXPECT_TRUE(relayed == expected) << "the stream changed on its way";
+}
+
+TEST(PopUpHost, SecondCopyInsidePrintsItsBannerAndStartsNothing) {
+    PtyScreen screen(Kivopop({}));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    screen.Send(BinaryPath("kivopop") + "; echo status=$?\r");
+    ASSERT_TRUE(screen.WaitFor([&] {
+        for (int row = 1; row <= 25; ++row)
+            if (screen.RowText(row).rfind("status=0", 0) == 0) return true;
+        return false;
+    }, Long));
+    int banners = 0;
+    for (int row = 1; row <= 25; ++row) banners += screen.RowText(row).rfind("KIVOPOP", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(banners, 2);
+}
+
+TEST(PopUpHost, StaleOrForgedMarkerDoesNotStopAStart) {
+    // A live copy on another terminal: its marker names a running kivopop.
+    TempDir dir;
+    const std::string file = dir.path() + "/marker";
+    PtyScreen other(Kivopop({"/bin/sh", "-c", "echo \"$KIVOPOP\" > " + file + "; echo written; sleep 60"}));
+    ASSERT_TRUE(other.WaitFor([&] { return other.Output().find("written") != std::string::npos; }, Long));
+    std::string live_elsewhere;
+    std::getline(std::ifstream(file), live_elsewhere);
+    ASSERT_FALSE(live_elsewhere.empty());
+
+    const std::string markers[] = {
+        live_elsewhere,
+        "garbage",
+        "1:/dev/tty",
+        std::to_string(getpid()) + ":/dev/ptmx",  // a process that is no kivopop
+        "999999999:/dev/pts/0",
+        "",
+    };
+    for (const std::string& marker : markers) {
+        SCOPED_TRACE(marker);
+        PtyOptions options = Kivopop({"/bin/sh", "-c", "echo started"});
+        options.unset_env.clear();
+        options.env["KIVOPOP"] = marker;
+        PtyScreen screen(options);
+        EXPECT_TRUE(screen.WaitFor([&] { return screen.Output().find("started") != std::string::npos; }, Long));
+        EXPECT_EQ(screen.WaitExit(Long), 0);
+    }
+}
+
+TEST(PopUpHost, ResizeDuringPopUpReachesTheChildAndTheScreen) {
+    PtyScreen screen(TestChild("full"));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    screen.Resize(30, 100);  // larger: the child's screen painted anew under the pop-up
+    EXPECT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    EXPECT_TRUE(screen.WaitForText(1, 1, "bold red", Long));
+    screen.Resize(24, 80);  // too small: the notice
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") != std::string::npos; }, Long));
+    screen.Resize(25, 90);
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") == std::string::npos; }, Long));
+    screen.Send("\x1b");
+    ASSERT_TRUE(screen.WaitFor([&] { return !PopUpShown(screen); }, Long));
+    // The child sees the size once it can read again; its screen is back.
+    EXPECT_TRUE(screen.WaitForText(23, 1, "SIZE 25x90", Long)) << screen.RowText(23);
+    EXPECT_EQ(screen.Text(1, 1, 8), "bold red");
+    EXPECT_TRUE(screen.Cell(1, 1).bold);
+}
+
+TEST(PopUpHost, EndsWithTheStatusOfItsShell) {
+    struct Case {
+        const char* command;
+        int status;
+    };
+    const Case cases[] = {
+        {"exit 0", 0},
+        {"exit 7", 7},
+        {"kill -KILL $$", 128 + SIGKILL},
+        {"kill -TERM $$", 128 + SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        PtyScreen screen(Kivopop({"/bin/sh", "-c", c.command}));
+        EXPECT_EQ(screen.WaitExit(Long), c.status);
+    }
+}
+
+TEST(PopUpHost, ChildEndingDuringAPopUpEndsKivopopAfterIt) {
+    PtyScreen screen(Kivopop({"/bin/sh", "-c", "echo ready; sleep 1; exit 4"}));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    screen.Settle(milliseconds(1500));  // the child ends meanwhile
+    EXPECT_FALSE(screen.Exited());
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(Long), 4);
+    EXPECT_FALSE(screen.AltScreen());
+}
+
+TEST(PopUpHost, RefusesToStartWithoutATerminal) {
+    for (const bool input : {true, false}) {
+        SCOPED_TRACE(input ? "input redirected" : "output redirected");
+        TempDir dir;
+        PtyOptions options = Kivopop({"/bin/sh", "-c", "echo started > " + dir.path() + "/ran"});
+        if (input)
+            options.stdin_file = "/dev/null";
+        else
+            options.stdout_file = dir.path() + "/out";
+        PtyScreen screen(options);
+        const int status = screen.WaitExit(Long);
+        EXPECT_GT(status, 0);
+        EXPECT_NE(screen.Output().find("terminal"), std::string::npos) << screen.Output();
+        EXPECT_NE(access((dir.path() + "/ran").c_str(), F_OK), 0) << "nothing is started";
+    }
+}
+
+TEST(PopUpHost, TerminationHangsUpTheShellAndPutsTheTerminalBack) {
+    TempDir dir;
+    const std::string file = dir.path() + "/hup";
+    PtyScreen screen(Kivopop({"/bin/sh", "-c",
+                              "trap 'echo hup > " + file + "; exit 5' HUP; echo ready; while :; do sleep 0.1; done"}));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
+    screen.Signal(SIGTERM);
+    EXPECT_EQ(screen.WaitExit(Long), 128 + SIGTERM);
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + Long;
+    while (line.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(file);
+        std::getline(in, line);
+        if (line.empty()) usleep(20000);
+    }
+    EXPECT_EQ(line, "hup");
+}
+}  // namespace
