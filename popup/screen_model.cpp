@@ -1,9 +1,13 @@
 // The screen model on libvterm: a screen with both buffers, callbacks that
 // keep the cursor's visibility, shape and the alternate screen, and the
 // emulator's answers to queries thrown away (the real terminal answers).
+// Output is given to the emulator in large pieces, when the model is looked
+// at or enough has come; plain text that scrolls the whole screen away is
+// not drawn line by line (see FeedEmulator).
 #include "screen_model.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 VTerm* vt = nullptr;
@@ -12,6 +16,8 @@ VTermScreenCallbacks callbacks{};
 ModelCursor cursor;
 std::unique_ptr<ModeTracker> modes;
 bool utf8_output = true;
+std::string pending;  // output not yet given to the emulator
+constexpr size_t PendingLimit = 1 << 20;
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
     switch (prop) {
@@ -25,6 +31,71 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
 }
 
 void DropAnswers(const char*, size_t, void*) {}
+
+// Bytes of plain text: they change neither the pen nor a mode, and move the
+// cursor only within a row or down by one.
+bool Plain(char byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t';
+}
+
+// Where the emulator may skip to in a plain run [begin, end): right after a
+// CR, with at least `rows` line feeds before it (so the cursor has reached
+// the bottom row) and after it (so every row shown then scrolls away).
+// Returns begin when the run is too short.
+size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows) {
+    int feeds = 0;
+    size_t at = end;
+    while (at > begin && feeds < rows) {
+        --at;
+        if (bytes[at] == '\n') ++feeds;
+    }
+    if (feeds < rows) return begin;
+    while (at > begin && bytes[at - 1] != '\r') --at;
+    if (at == begin) return begin;
+    feeds = 0;
+    for (size_t index = begin; index < at && feeds < rows; ++index)
+        if (bytes[index] == '\n') ++feeds;
+    return feeds < rows ? begin : at;
+}
+
+// Gives the emulator and the mode tracker what is pending. In a long run of
+// plain text over the whole screen, only the part that stays visible is
+// drawn: the cursor is put on the bottom row instead of the part before it,
+// and the rest scrolls everything older away, as it would have.
+void FeedEmulator() {
+    const char* bytes = pending.data();
+    const size_t size = pending.size();
+    const int rows = ModelRows();
+    size_t fed = 0, at = 0;
+    while (at < size) {
+        if (!modes->AtGround() || !Plain(bytes[at])) {
+            modes->Feed(bytes + at, 1);
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < size && Plain(bytes[end])) ++end;
+        const TerminalModes& now = modes->Modes();
+        if (now.scroll_top == 0 && !now.origin) {
+            const size_t skip = SkipPoint(bytes, at, end, rows);
+            if (skip > at) {
+                vterm_input_write(vt, bytes + fed, at - fed);
+                const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H";  // CUP: bottom row
+                vterm_input_write(vt, bottom.data(), bottom.size());
+                fed = skip;
+            }
+        }
+        modes->Feed(bytes + at, end - at);
+        at = end;
+    }
+    vterm_input_write(vt, bytes + fed, size - fed);
+    pending.clear();
+}
+
+// The model as of everything the child wrote.
+void CatchUp() {
+    if (vt != nullptr && !pending.empty()) FeedEmulator();
+}
 }  // namespace
 
 void StartScreenModel(int rows, int columns, bool utf8) {
@@ -42,6 +113,7 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     cursor = ModelCursor();
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
+    pending.clear();
 }
 
 void StopScreenModel() {
@@ -53,12 +125,13 @@ void StopScreenModel() {
 
 void FeedScreenModel(const char* data, size_t size) {
     if (vt == nullptr || size == 0) return;
-    vterm_input_write(vt, data, size);
-    modes->Feed(data, size);
+    pending.append(data, size);
+    if (pending.size() >= PendingLimit) FeedEmulator();
 }
 
 size_t FeedScreenModelUntilGround(const char* data, size_t size) {
     if (vt == nullptr || size == 0) return size;
+    CatchUp();
     const size_t count = modes->FeedUntilGround(data, size);
     vterm_input_write(vt, data, count);
     return count;
@@ -66,11 +139,15 @@ size_t FeedScreenModelUntilGround(const char* data, size_t size) {
 
 void ResizeScreenModel(int rows, int columns) {
     if (vt == nullptr || rows < 1 || columns < 1) return;
+    CatchUp();
     vterm_set_size(vt, rows, columns);
     modes->Resize(rows);
 }
 
-bool ScreenModelAtGround() { return modes == nullptr || modes->AtGround(); }
+bool ScreenModelAtGround() {
+    CatchUp();
+    return modes == nullptr || modes->AtGround();
+}
 
 int ModelRows() {
     int rows = 0, columns = 0;
@@ -89,10 +166,12 @@ bool ModelUtf8() { return utf8_output; }
 bool ModelCell(int row, int column, VTermScreenCell& cell) {
     if (screen == nullptr || row < 0 || column < 0 || row >= ModelRows() || column >= ModelColumns())
         return false;
+    CatchUp();
     return vterm_screen_get_cell(screen, VTermPos{row, column}, &cell) != 0;
 }
 
 const ModelCursor& CursorOfModel() {
+    CatchUp();
     if (vt != nullptr) {
         VTermPos position;
         vterm_state_get_cursorpos(vterm_obtain_state(vt), &position);
@@ -104,12 +183,14 @@ const ModelCursor& CursorOfModel() {
 
 const TerminalModes& ModesOfModel() {
     static const TerminalModes none;
+    CatchUp();
     return modes != nullptr ? modes->Modes() : none;
 }
 
 ModelPen PenOfModel() {
     ModelPen pen;
     if (vt == nullptr) return pen;
+    CatchUp();
     VTermState* state = vterm_obtain_state(vt);
     VTermValue value;
     if (vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value)) pen.bold = value.boolean != 0;
