@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -133,6 +134,42 @@ bool WriteHostTerminal(const char* bytes, size_t count) {
         }
     }
     return true;
+}
+
+bool QueryCursorPosition(int& row, int& column, std::string& typed) {
+    termios cooked{};
+    if (tcgetattr(0, &cooked) != 0) return false;
+    termios raw = cooked;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(0, TCSANOW, &raw) != 0) return false;
+    bool found = false;
+    if (WriteHostTerminal("\x1b[6n", 4)) {  // DSR 6: report the cursor position
+        std::string got;
+        for (int waits = 0; waits < 50 && !found; ++waits) {
+            pollfd pfd{0, POLLIN, 0};
+            if (poll(&pfd, 1, 10) <= 0) continue;
+            char bytes[256];
+            const ssize_t n = read(0, bytes, sizeof bytes);
+            if (n <= 0) continue;
+            got.append(bytes, static_cast<size_t>(n));
+            // The answer: CSI row ; column R (CPR)
+            for (size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
+                int r = 0, c = 0, used = 0;
+                if (std::sscanf(got.c_str() + at, "\x1b[%d;%dR%n", &r, &c, &used) == 2 && used > 0) {
+                    row = r;
+                    column = c;
+                    got.erase(at, static_cast<size_t>(used));
+                    found = true;
+                    break;
+                }
+            }
+        }
+        typed += got;
+    }
+    tcsetattr(0, TCSANOW, &cooked);
+    return found;
 }
 
 bool HostTerminalUtf8() {

@@ -28,5 +28,8 @@ bool WriteHostTerminal(const char* bytes, size_t count);
 inline bool WriteHostTerminal(const std::string& bytes) {
     return WriteHostTerminal(bytes.data(), bytes.size());
 }
+// Asks the terminal where its cursor is (1-based); false when it does not
+// answer within a moment. Keys typed meanwhile are added to `typed`.
+bool QueryCursorPosition(int& row, int& column, std::string& typed);
 // The terminal decodes UTF-8 (by the locale).
 bool HostTerminalUtf8();

@@ -15,11 +15,18 @@
 namespace {
 constexpr char Banner[] = "KIVOPOP 1.0 (c) the KIVO authors - press Alt-R to activate";
 
-// The banner on the cursor's line, then an empty line.
-void WriteBanner() {
+// The banner on the cursor's line, then an empty line. Returns the bytes
+// that put the terminal's screen where it now is, as far as known: the
+// cursor where it was found, the banner and the two line ends.
+std::string WriteBanner(std::string& typed) {
+    int row = 1, column = 1;
+    std::string placed;
+    if (QueryCursorPosition(row, column, typed))
+        placed = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";  // CUP
     std::string out = Banner;
     out += "\r\n\r\n";
     WriteHostTerminal(out);
+    return placed + out;
 }
 }  // namespace
 
@@ -28,12 +35,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivopop: standard input and output must be a terminal\n");
         return 2;
     }
-    WriteBanner();
+    std::string typed;
+    const std::string shown = WriteBanner(typed);
     // Status 111: a copy already hosts this terminal; the banner is all
     // there is. Status 112 (this copy set up twice) cannot arise: a copy
     // sets itself up once, here, before it starts anything.
     if (InsideLiveCopy()) return 0;
     StartPopUpReader();
-    const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc), shown, typed);
     return status < 0 ? 1 : status;
 }

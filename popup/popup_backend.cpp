@@ -97,6 +97,8 @@ const ConsoleBackend popup_backend = {
     .DetectMonitorKind = TerminalMonitorKind,
     .OutputIsScreen = OutputIsScreen,
     .WriteStandardOutput = WriteStandardOutput,
+    // Standard output is the terminal: no question goes elsewhere.
+    .WriteQuestion = [](const std::string&) {},
     // The pop-up runs no other program on the terminal.
     .SuspendScreen = [] {},
     .ResumeScreen = [] {},

@@ -241,7 +241,8 @@ bool ServeHostSignals() {
     return signals.resized;
 }
 
-int RunShellHost(const std::vector<std::string>& command) {
+int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
+                 const std::string& typed) {
     int rows = 0, columns = 0;
     HostTerminalSize(rows, columns);
     winsize size{};
@@ -262,7 +263,9 @@ int RunShellHost(const std::vector<std::string>& command) {
     fcntl(master, F_SETFD, FD_CLOEXEC);
 
     StartScreenModel(rows, columns, HostTerminalUtf8());
+    FeedScreenModel(shown.data(), shown.size());
     TakeHostTerminal();
+    FilterInput(typed.data(), typed.size());
     RelayLoop();
     if (ending) {
         // As from a closed terminal: the hang-up reaches the child's session.

@@ -10,7 +10,10 @@
 // Runs the command (the shell when empty) until it ends and returns its
 // exit status (128 + signal when it was killed). -1 when nothing could be
 // started.
-int RunShellHost(const std::vector<std::string>& command);
+// shown: what the terminal shows already as bytes that put it there (the
+// banner at the cursor), for the model; typed: keys that came before.
+int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
+                 const std::string& typed);
 
 // For the pop-up's backend while a pop-up runs.
 // The filter on the terminal's input (hot keys in a pop-up are dropped).

@@ -4,6 +4,7 @@
 // second copy, resizing, signals and exit statuses.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -36,8 +37,17 @@ PtyOptions TestChild(const std::string& mode, const std::string& argument = "") 
     return Kivopop(command);
 }
 
-// The pop-up's own mouse mode (all motion) is on: the pop-up is up.
-bool PopUpShown(const PtyScreen& screen) { return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE; }
+// The pop-up's own mouse mode (all motion) is on and the picker's box is
+// whole at the upper right: rows 2 on, columns 62 to 75.
+bool PopUpShown(const PtyScreen& screen) {
+    if (screen.MouseMode() != VTERM_PROP_MOUSE_MOVE) return false;
+    if (screen.Text(2, 62, 1) != "\u2554" || screen.Text(2, 75, 1) != "\u2557") return false;
+    for (int row = 4; row <= 18; ++row)
+        if (screen.Text(row, 62, 1) == "\u255a" && screen.Text(row, 75, 1) == "\u255d") return true;
+    return false;
+}
+// The pop-up is gone.
+bool PopUpGone(const PtyScreen& screen) { return screen.MouseMode() != VTERM_PROP_MOUSE_MOVE; }
 
 // Row 24 of the full-screen child: the bytes it has read, in hex.
 bool ChildRead(const PtyScreen& screen, const std::string& hex) {
@@ -60,7 +70,7 @@ void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::str
     screen.Send(hot_key);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long)) << "no pop-up";
     screen.Send("\x1b");
-    EXPECT_TRUE(screen.WaitFor([&] { return !PopUpShown(screen) && screen.Snapshot() == before; }, Long))
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
         << Differences(screen.Snapshot(), before);
 }
 
@@ -86,6 +96,43 @@ TEST(PopUpHost, ShellScreenComesBackExactly) {
     // The shell goes on where it was.
     screen.Send("echo after\r");
     EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long));
+}
+
+void MakeFile(const std::string& path) { std::ofstream(path) << "text\r\n"; }
+
+TEST(PopUpHost, PickerListsTheDirectoryOfTheProgramInTheForeground) {
+    TempDir dir;
+    for (const char* sub : {"/one", "/two"}) ASSERT_EQ(mkdir((dir.path() + sub).c_str(), 0755), 0);
+    MakeFile(dir.path() + "/TOP.TXT");
+    MakeFile(dir.path() + "/one/A1.TXT");
+    MakeFile(dir.path() + "/two/B2.TXT");
+    PtyOptions options = Kivopop({});
+    options.cwd = dir.path();
+    PtyScreen screen(options);
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    // The shell's own directory when it is in the foreground.
+    screen.Send("cd one\r");
+    ASSERT_TRUE(screen.WaitForText(4, 1, "$ ", Long));
+    const std::string at_prompt = screen.Snapshot();
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    EXPECT_EQ(screen.Text(3, 63, 12), "A1.TXT      ");
+    EXPECT_EQ(screen.Text(1, 1, 4), "KIVO") << "the shell's screen around the box";
+    screen.Send("\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == at_prompt; }, Long))
+        << Differences(screen.Snapshot(), at_prompt);
+    // A program that the shell runs as a job in another directory.
+    screen.Send("(cd ../two && exec " + BinaryPath("popup_test_child") + " full)\r");
+    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10; }, Long));
+    const std::string full_screen = screen.Snapshot();
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    EXPECT_EQ(screen.Text(3, 63, 12), "B2.TXT      ");
+    EXPECT_EQ(screen.Text(1, 1, 8), "bold red") << "the program's screen around the box";
+    screen.Send("\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == full_screen; }, Long))
+        << Differences(screen.Snapshot(), full_screen);
 }
 
 TEST(PopUpHost, FullScreenProgramGetsItsScreenAndModesBack) {
@@ -157,7 +204,7 @@ TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
         SCOPED_TRACE(c.hex);
         screen.Send(c.bytes);
         EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, c.hex); }, Long)) << screen.RowText(24);
-        EXPECT_FALSE(PopUpShown(screen));
+        EXPECT_TRUE(PopUpGone(screen));
         screen.Send("x");  // a separator, so the next case is seen anew
         EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "78"); }, Long));
     }
@@ -205,7 +252,7 @@ TEST(PopUpHost, OutputWrittenDuringPopUpsAndTypedInputArriveWhole) {
         ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
         EXPECT_EQ(screen.Output().find("<<END>>"), std::string::npos) << "the stream ended before the pop-up";
         screen.Send("\x1b");
-        ASSERT_TRUE(screen.WaitFor([&] { return !PopUpShown(screen); }, Long));
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
     }
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("<<END>>") != std::string::npos; },
                                milliseconds(120000)));
@@ -280,7 +327,7 @@ TEST(PopUpHost, ResizeDuringPopUpReachesTheChildAndTheScreen) {
     screen.Resize(25, 90);
     EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") == std::string::npos; }, Long));
     screen.Send("\x1b");
-    ASSERT_TRUE(screen.WaitFor([&] { return !PopUpShown(screen); }, Long));
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
     // The child sees the size once it can read again; its screen is back.
     EXPECT_TRUE(screen.WaitForText(23, 1, "SIZE 25x90", Long)) << screen.RowText(23);
     EXPECT_EQ(screen.Text(1, 1, 8), "bold red");
