@@ -3,6 +3,7 @@
 // VerticalMenu choose; any key but Escape takes the highlighted name.
 #include "pick_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "directories.h"
@@ -37,23 +38,34 @@ void ShowNoFiles(const PickerColours& colours) {
     WaitKeyCode();
 }
 
+// FileNames: element 0 the pattern, then the names "*.*" finds, 12
+// characters each, sorted. Room is made for the names counted: a file made
+// since the count is left out, and one removed since leaves its element
+// blank, which no name is, and is dropped.
+std::vector<std::string> ReadSortedNames() {
+    const int n = FileCount("*.*");
+    if (n <= 0) return {};
+    std::vector<std::string> file_names(static_cast<size_t>(n) + 1, Blanks(NameLength));
+    file_names[0] = "*.*";
+    ReadFileNames(file_names.data(), n);
+    file_names.erase(std::remove(file_names.begin() + 1, file_names.end(), Blanks(NameLength)),
+                     file_names.end());
+    SortStrings(&file_names[1], static_cast<int>(file_names.size()) - 1, 0);
+    return file_names;
+}
+
 }  // namespace
 
 void PickFile(std::string& name, int& result) {
     const PickerColours colours = ChoosePickerColours(GetMonitorKind());
     name.clear();
-    const int n = FileCount("*.*");
-    if (n <= 0) {
+    std::vector<std::string> file_names = ReadSortedNames();
+    const int n = file_names.empty() ? 0 : static_cast<int>(file_names.size()) - 1;
+    if (n == 0) {
         ShowNoFiles(colours);
         result = 27;
         return;
     }
-    std::vector<std::string> file_names(static_cast<size_t>(n) + 1, Blanks(NameLength));
-    file_names[0] = "*.*";
-    // Room for n names: a file created since the count is left out.
-    ReadFileNames(file_names.data(), n);
-    SortStrings(&file_names[1], n, 0);
-
     result = n;
     const int v = n < MostVisibleRows ? n : MostVisibleRows;
     int choice = 1;

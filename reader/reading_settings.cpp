@@ -1,5 +1,6 @@
-// The document reader's settings of the reading loop: 256-character rows from
-// TextOrigin, its command bar, page display, mouse ranges and help screen.
+// The document reader's settings of the reading loop (256-character rows from
+// TextOrigin, its command bar, page display, mouse ranges and help screen),
+// the settings in force, and the key read they choose.
 #include "reading_settings.h"
 
 #include "document_layout.h"

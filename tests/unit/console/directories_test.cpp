@@ -135,6 +135,21 @@ TEST(ReadFileNames, TwelveCharactersPerElement) {
     EXPECT_EQ(listed[2], "ALONGF~1.TEX");
 }
 
+// A file made after the count finds no room beyond the capacity given.
+TEST(ReadFileNames, NoMoreNamesThanTheCapacity) {
+    TempDir dir;
+    dir.Write("A.TXT", "");
+    InDirectory here(dir.path());
+    const int counted = FileCount("*.*");
+    dir.Write("B.TXT", "");
+    dir.Write("C.TXT", "");
+    std::string names[3] = {"*.*", std::string(12, ' '), "beyond"};
+    ReadFileNames(names, counted);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(names[1], "A.TXT       ");
+    EXPECT_EQ(names[2], "beyond");
+}
+
 TEST(SortStrings, BytesCompareUnsigned) {
     struct Case {
         const char* name;
