@@ -1,4 +1,4 @@
-// A pop-up in a real pseudo-terminal over an interrupted program's screen:
+// Pop-ups of kivopop in a real pseudo-terminal over a program's screen:
 // the picker (its box, order, scrolling, the keys that open), the reading
 // loop (pages, the shift, clicks on the bar, help, markers kept into the
 // next pop-up, printing to a private CUPS queue) and the screen put back.
@@ -77,16 +77,12 @@ protected:
         PtyOptions options;
         options.rows = rows;
         options.columns = columns;
-#ifdef KIVO_HAVE_KIVOPOP
         // kivopop running a program of rows "Program row n" with its cursor
         // on row 5, column 10, which ends on the first byte it is given.
         options.argv = {BinaryPath("kivopop"), "sh", "-c",
                         "stty raw -echo; printf '\\033[H\\033[2J'; i=1; while [ $i -le 25 ]; do "
                         "printf '\\033[%d;1HProgram row %d' $i $i; i=$((i+1)); done; "
                         "printf '\\033[5;10H'; dd bs=1 count=1 >/dev/null 2>&1"};
-#else
-        options.argv = {BinaryPath("popup-driver")};
-#endif
         options.cwd = dir_.path();
         options.env = env;
         screen_ = std::make_unique<PtyScreen>(options);
