@@ -196,6 +196,15 @@ bool ReadOwnFileEnd(int64_t stub_size, std::string& stub) {
     return ReadAllAt(own_file, stub.data(), stub.size(), info.st_size - stub_size);
 }
 
+bool ReadHostFileStart(const std::string& host_path, int64_t size, std::string& bytes) {
+    const int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd == -1) return false;
+    bytes.assign(static_cast<size_t>(size), '\0');
+    const bool read = ReadAllAt(fd, bytes.data(), bytes.size(), 0);
+    close(fd);
+    return read;
+}
+
 std::string HostDirectory(const std::string& host_path) {
     const size_t slash = host_path.rfind('/');
     if (slash == std::string::npos) return ".";

@@ -12,6 +12,10 @@ void CloseOwnFile();
 // or cannot be read.
 bool ReadOwnFileEnd(int64_t stub_size, std::string& stub);
 
+// The first size bytes of a host file; false when it is shorter or cannot
+// be read.
+bool ReadHostFileStart(const std::string& host_path, int64_t size, std::string& bytes);
+
 // The directory part of a host path ("." for a bare name).
 std::string HostDirectory(const std::string& host_path);
 bool HostFileExists(const std::string& host_path);

@@ -13,54 +13,15 @@
 #include "file_names.h"
 #include "file_reading.h"
 #include "files.h"
-#include "manual_topic.h"
+#include "manual.h"
 #include "prompted_input.h"
 #include "text.h"
 
 using namespace converter;  // the run state
 
 std::string OwnFileOverride;
-std::string ManualDirectoryOverride;
 
 namespace {
-const char* const ManualName = "KIVO-DOC.EXE";
-// Screen save area around the documentation: 25 rows of 80 cells.
-uint8_t screen_save_area[25 * 80 * 2];
-
-// A text as one word for the command interpreter.
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The command that shows the manual at its chapter on converting, or ""
-// when the manual is neither here nor beside the converter.
-std::string ManualCommand() {
-    std::string offset = " ";
-    offset += NumberText(ManualTopicOffset);
-    if (FileExists(ManualName) == -1) return std::string(ManualName).append(offset);
-    const std::string directory = ManualDirectoryOverride.empty()
-                                      ? HostDirectory(OwnExecutablePath())
-                                      : ManualDirectoryOverride;
-    const std::string beside = directory + "/" + ManualName;
-    if (HostFileExists(beside)) return ShellQuoted(beside).append(offset);
-    return "";
-}
-
-// The manual over the converter's screen, which comes back unchanged.
-void ShowManual() {
-    const std::string command = ManualCommand();
-    if (command.empty()) {
-        ShowMessage("KIVO-DOC.EXE not available in directory.");
-        return;
-    }
-    SaveRegion(1, 1, 25, 80, screen_save_area);
-    RunCommand(command);
-    RestoreRegion(1, 1, 25, 80, screen_save_area);
-    SetCursor(4, 3);
-}
-
 // Source and target settled with the user; false when the run stops.
 bool SettleNames() {
     int mode = SettleSource;

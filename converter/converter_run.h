@@ -3,11 +3,10 @@
 #pragma once
 #include <string>
 
+#include "manual.h"
+
 // The converter's own file; "" means the running program's own executable.
 extern std::string OwnFileOverride;
-// Where the documentation document is looked for when it is not in the
-// current directory; "" means beside the converter's own executable.
-extern std::string ManualDirectoryOverride;
 
 // The whole run: screen, names, help, building, closing. Returns 0.
 int RunConverter();

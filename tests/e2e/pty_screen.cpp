@@ -405,6 +405,10 @@ void PtyScreen::Signal(int signal_number) {
     if (kill(-impl_->pid, signal_number) != 0) kill(impl_->pid, signal_number);
 }
 
+void PtyScreen::SignalChildOnly(int signal_number) {
+    if (impl_->pid > 0 && !impl_->reaped) kill(impl_->pid, signal_number);
+}
+
 ScreenCell PtyScreen::Cell(int row, int column) const {
     ScreenCell out;
     if (row < 1 || column < 1 || row > impl_->rows || column > impl_->columns) return out;

@@ -56,6 +56,8 @@ public:
     void Resize(int rows, int columns);
     // Sends a signal to the child's process group.
     void Signal(int signal_number);
+    // Sends a signal to the child alone, as kill(1) of its process id does.
+    void SignalChildOnly(int signal_number);
 
     ScreenCell Cell(int row, int column) const;  // 1-based
     std::string RowText(int row) const;          // UTF-8 of the whole row, trailing blanks kept

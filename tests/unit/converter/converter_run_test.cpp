@@ -3,8 +3,12 @@
 // a run with standard output redirected.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "converter_fixture.h"
+#include "document_layout.h"
 #include "headless_backend.h"
 #include "manual_topic.h"
 #include "text.h"
@@ -17,11 +21,29 @@ protected:
         ConverterTest::SetUp();
         DocumentServices.FreeSpace = [](const std::string&) { return int64_t{1} << 40; };
     }
-    // A stand-in for the manual document: a script that notes its arguments.
-    void PlaceManual(const std::string& where) {
-        const std::string path =
-            dir_.Write(where, "#!/bin/sh\necho \"$@\" > \"" + dir_.path() + "/manual-ran\"\n");
-        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    // A manual document made with the converter's own stub: filler lines up
+    // to the chapter's offset, then a line that names where it lies.
+    void PlaceManual(const std::string& where, const std::string& stub = FakeStub()) {
+        std::string manual = stub;
+        manual.replace(NameFieldOffset, NameFieldLength, "KIVO-DOC.EXE");
+        manual.replace(PageCountFieldOffset, PageCountFieldLength, "  99");
+        while (static_cast<int64_t>(manual.size()) + 10 <= ManualTopicOffset) manual += "filler..\r\n";
+        manual.resize(static_cast<size_t>(ManualTopicOffset), '.');
+        manual += "Chapter 2 from " + where + "\r\nmore text\r\n";
+        const size_t slash = where.rfind('/');
+        if (slash != std::string::npos) {
+            const std::string directory = dir_.path() + "/" + where.substr(0, slash);
+            ASSERT_EQ(system(("mkdir -p '" + directory + "'").c_str()), 0);
+        }
+        dir_.Write(where, manual);
+    }
+    // Where the manual that showed came from, by the first row of its text.
+    std::string ManualShown() const {
+        for (const Frame& frame : PresentedFrames()) {
+            const std::string row = frame.Text(2, 1);
+            if (row.rfind("Chapter 2 from ", 0) == 0) return row.substr(15);
+        }
+        return "";
     }
 };
 
@@ -127,20 +149,67 @@ TEST_F(RunTest, ExistingTargetIsReplacedOnlyAfterY) {
     }
 }
 
-TEST_F(RunTest, HelpRunsTheManualHereAtItsChapter) {
-    PlaceManual("KIVO-DOC.EXE");
-    dir_.Write("A.TXT", "text\r\n");
-    Run({"/h"}, "a.txt\r");
-    EXPECT_EQ(dir_.Read("manual-ran"), NumberText(ManualTopicOffset) + "\n");
-    const Frame screen = ClosingScreen();
-    EXPECT_EQ(screen.Text(5, 3), "What file do you want to use ?a.txt");
-    EXPECT_NE(dir_.Read("A.EXE"), "");
+// The manual is looked for beside kivo, then in the packaged layout, then in
+// the current directory; whether it may be executed does not matter. It
+// shows at its chapter, and the source is asked for after it.
+TEST_F(RunTest, HelpShowsTheFirstManualFoundAtItsChapter) {
+    struct Case {
+        std::vector<std::string> placed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"KIVO-DOC.EXE"}, "KIVO-DOC.EXE"},
+        {{"bin/KIVO-DOC.EXE"}, "bin/KIVO-DOC.EXE"},
+        {{"share/kivo/KIVO-DOC.EXE"}, "share/kivo/KIVO-DOC.EXE"},
+        {{"KIVO-DOC.EXE", "share/kivo/KIVO-DOC.EXE"}, "share/kivo/KIVO-DOC.EXE"},
+        {{"KIVO-DOC.EXE", "share/kivo/KIVO-DOC.EXE", "bin/KIVO-DOC.EXE"}, "bin/KIVO-DOC.EXE"},
+    };
+    for (const Case& c : cases) {
+        ResetRecordingConsole();
+        for (const char* old : {"KIVO-DOC.EXE", "bin/KIVO-DOC.EXE", "share/kivo/KIVO-DOC.EXE", "A.EXE"})
+            unlink((dir_.path() + "/" + old).c_str());
+        for (const std::string& where : c.placed) PlaceManual(where);
+        dir_.Write("A.TXT", "text\r\n");
+        Run({"/h"}, "xa.txt\r");  // x ends the manual
+        EXPECT_EQ(ManualShown(), c.shown) << c.placed.size();
+        const Frame screen = ClosingScreen();
+        EXPECT_EQ(screen.Text(5, 3), "What file do you want to use ?a.txt") << c.shown;
+        EXPECT_EQ(screen.At(1, 37).character, 'K') << c.shown;  // the converter's frame is back
+        EXPECT_NE(dir_.Read("A.EXE"), "") << c.shown;
+    }
 }
 
-TEST_F(RunTest, HelpFindsTheManualBesideTheConverter) {
-    PlaceManual("bin/KIVO-DOC.EXE");
-    Run({"/H"});
-    EXPECT_EQ(dir_.Read("manual-ran"), NumberText(ManualTopicOffset) + "\n");
+// A file that merely has the manual's name is neither run nor shown: not a
+// script, not a document made with another stub. One that is kivo's own
+// is, wherever it comes after them.
+TEST_F(RunTest, HelpTakesOnlyAManualWithTheConvertersOwnStub) {
+    std::string other_stub = FakeStub();
+    other_stub[100] = static_cast<char>(other_stub[100] ^ 1);
+    struct Case {
+        const char* what;
+        bool script;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"a script here, nothing else", true, ""},
+                          Case{"another stub here, nothing else", false, ""}}) {
+        ResetRecordingConsole();
+        unlink((dir_.path() + "/KIVO-DOC.EXE").c_str());
+        if (c.script) {
+            const std::string path = dir_.Write(
+                "KIVO-DOC.EXE", "#!/bin/sh\necho ran > '" + dir_.path() + "/planted-ran'\n" + FakeStub());
+            ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+        } else {
+            PlaceManual("KIVO-DOC.EXE", other_stub);
+        }
+        Run({"/h"});
+        EXPECT_EQ(ManualShown(), c.shown) << c.what;
+        EXPECT_EQ(ClosingScreen().Text(5, 3), "KIVO-DOC.EXE not available in directory.") << c.what;
+        EXPECT_EQ(dir_.Read("planted-ran"), "") << c.what;
+    }
+    PlaceManual("share/kivo/KIVO-DOC.EXE");
+    ResetRecordingConsole();
+    Run({"/h"}, "x");
+    EXPECT_EQ(ManualShown(), "share/kivo/KIVO-DOC.EXE");
 }
 
 TEST_F(RunTest, HelpWithoutTheManualSaysSoAndGoesOn) {
