@@ -10,6 +10,7 @@
 #include "backend.h"
 #include "input.h"
 #include "mouse.h"
+#include "presenter.h"
 #include "text_memory.h"
 
 namespace {
@@ -101,6 +102,7 @@ void ResetHeadless() {
     questions.clear();
     frames = 0;
     InstallHeadlessBackend();
+    SetPresenterTerminalSize(25, 80);
     ResetTextMemory();
     ResetInput();
     ResetMouse();

@@ -10,6 +10,7 @@
 #include "backend.h"
 #include "key_decoder.h"
 #include "mouse.h"
+#include "presenter.h"
 
 namespace {
 constexpr int QueueSize = 128;
@@ -32,7 +33,12 @@ std::vector<InputEvent> events;
 // Files the decoded events; returns how many there were.
 int FileEvents() {
     int filed = 0;
+    // While the terminal is too small for the screen, the notice shows and
+    // only Escape (the way out it names) is taken; other keys and clicks
+    // would act unseen.
+    const bool notice = PresenterShowsNotice();
     for (const InputEvent& event : events) {
+        if (notice && (event.kind != InputEvent::Kind::Key || event.key != 27)) continue;
         if (event.wheel) {
             const int64_t now = Backend().NowMs();
             if (now - last_wheel_ms < WheelTogetherMs) continue;

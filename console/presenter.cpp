@@ -25,6 +25,7 @@ int pointer_drawn = -1;  // the cell the mouse pointer was drawn in (-1 none)
 // Only 7-bit bytes go out (the locale is not UTF-8); line_drawing: the DEC
 // line-drawing set is designated as G0 now.
 bool seven_bit = false;
+bool direct_colour = false;  // the terminal takes RGB colours
 bool line_drawing = false;
 
 // Terminal colour number of each PC colour 0-7 (the PC puts blue at 1,
@@ -58,6 +59,17 @@ int AttributeKey(int attribute) {
     return ((attribute & 0x70) != 0 ? 0x70 : 0x07) | (attribute & 0x88);
 }
 
+// ";r;g;b" of a PC colour: each of its red, green and blue bits gives 170,
+// the bright bit 85 more to all three; brown has half its green.
+void AppendRgb(std::string& out, int colour) {
+    for (int bit = 4; bit != 0; bit >>= 1) {
+        int level = (colour & bit ? 170 : 0) + (colour & 8 ? 85 : 0);
+        if (colour == 6 && bit == 2) level = 85;
+        out += ';';
+        AppendNumber(out, level);
+    }
+}
+
 // SGR for an attribute: reset, then blink, foreground and background; on a
 // monochrome display reverse, bold and blink only, and the mouse pointer
 // underlined as well, so that it shows on reverse video too.
@@ -71,6 +83,12 @@ void AppendAttribute(std::string& out, int attribute, bool pointer) {
         if (foreground & 0x08) out += ";1";  // SGR 1: bold
         if (blink) out += ";5";  // SGR 5: blink
         if (pointer) out += ";4";  // SGR 4: underline
+    } else if (direct_colour) {
+        if (blink) out += ";5";  // SGR 5: blink
+        out += ";38;2";  // SGR 38;2;r;g;b: foreground as RGB
+        AppendRgb(out, foreground);
+        out += ";48;2";  // SGR 48;2;r;g;b: background as RGB
+        AppendRgb(out, background);
     } else {
         if (blink) out += ";5";  // SGR 5: blink
         out += ';';
@@ -94,11 +112,53 @@ void AppendSevenBit(std::string& out, uint8_t code) {
     out += static_cast<char>(glyph & 0x7F);
 }
 
+// "one row", "3 columns": how much the window lacks.
+void AppendLack(std::string& out, int lack, const char* unit) {
+    if (lack == 1)
+        out += "one";
+    else
+        AppendNumber(out, lack);
+    out += unit;
+    if (lack != 1) out += 's';
+}
+
+// What the terminal lacks and the way out, in words wrapped to its width.
 void PresentNotice(std::string& out) {
+    std::string text = "KIVO needs 80 x 25, this terminal is ";
+    AppendNumber(text, terminal_columns);
+    text += " x ";
+    AppendNumber(text, terminal_rows);
+    text += ": make the window ";
+    const int wider = ScreenColumns - terminal_columns, taller = ScreenRows - terminal_rows;
+    if (wider > 0) {
+        AppendLack(text, wider, " column");
+        text += taller > 0 ? " wider and " : " wider";
+    }
+    if (taller > 0) {
+        AppendLack(text, taller, " row");
+        text += " taller";
+    }
+    text += ", or press Esc to leave";
+
     out += "\x1b[0m";  // SGR 0: default attributes
     out += "\x1b[2J";  // ED 2: clear the whole screen
-    out += "\x1b[H";   // CUP: cursor to row 1, column 1
-    out += "KIVO needs an 80 x 25 terminal";
+    const int size = static_cast<int>(text.size());
+    const int width = terminal_columns > 0 ? terminal_columns : 1;
+    int start = 0;
+    for (int row = 1; start < size && row <= terminal_rows; ++row) {
+        int length = size - start;
+        if (length > width) {
+            // Up to the last blank that fits; a word longer than the line is cut.
+            int blank = start + width;
+            while (blank > start && text[blank] != ' ') --blank;
+            length = blank > start ? blank - start : width;
+        }
+        MoveTo(out, row, 1);
+        out.append(text.data() + start, static_cast<size_t>(length));
+        start += length;
+        while (start < size && text[start] == ' ') ++start;
+    }
+    terminal_row = terminal_column = 0;
     notice_shown = true;
     redraw_all = true;
 }
@@ -188,6 +248,14 @@ void SetPresenterMonochrome(bool is_monochrome) {
     monochrome = is_monochrome;
     redraw_all = true;
 }
+
+void SetPresenterDirectColour(bool is_direct) {
+    if (direct_colour == is_direct) return;
+    direct_colour = is_direct;
+    redraw_all = true;
+}
+
+bool PresenterShowsNotice() { return terminal_rows < ScreenRows || terminal_columns < ScreenColumns; }
 
 void SetPresenterSevenBit(bool is_seven_bit) {
     if (seven_bit == is_seven_bit) return;

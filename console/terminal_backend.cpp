@@ -131,8 +131,52 @@ void Catch(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// The request that gives the terminal back its size at exit, when it was
+// asked to grow at start; only async-signal-safe calls.
+char size_back[24];
+size_t size_back_length = 0;
+
+void AskSizeBack() {
+    if (size_back_length == 0) return;
+    WriteAll(1, size_back, size_back_length);
+    size_back_length = 0;
+}
+
+// "ESC [ 8 ; rows ; columns t" into out; returns its length.
+size_t SizeRequest(char* out, int rows, int columns) {
+    size_t length = 0;
+    out[length++] = '\x1b';  // XTWINOPS 8: make the text area rows x columns
+    out[length++] = '[';
+    out[length++] = '8';
+    for (int number : {rows, columns}) {
+        out[length++] = ';';
+        char digits[6];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0 && count < 5);
+        while (count > 0) out[length++] = digits[--count];
+    }
+    out[length++] = 't';
+    return length;
+}
+
+// A terminal smaller than 80 x 25 is asked once to grow to it, and to go
+// back to its own size at exit. Terminals that do not allow it ignore both.
+void AskToGrow() {
+    winsize size{};
+    if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row >= 25 && size.ws_col >= 80) return;
+    char ask[24];
+    const size_t length = SizeRequest(ask, size.ws_row < 25 ? 25 : size.ws_row, size.ws_col < 80 ? 80 : size.ws_col);
+    WriteAll(1, ask, length);
+    size_back_length = SizeRequest(size_back, size.ws_row, size.ws_col);
+}
+
 void OnFatalSignal(int signal_number) {
     GiveBackTerminal();
+    AskSizeBack();
     signal(signal_number, SIG_DFL);
     raise(signal_number);  // delivered with the default action once we return
 }
@@ -310,6 +354,7 @@ const ConsoleBackend terminal = {
 void RestoreTerminal() {
     suspended = 0;
     GiveBackTerminal();
+    AskSizeBack();
 }
 
 int TerminalMonitorKind() { return DetectMonitorKind(); }
@@ -352,7 +397,12 @@ void InstallTerminalBackend() {
     SetPresenterMonochrome(DetectMonitorKind() == 1);
     // In a locale that is not UTF-8 the terminal takes 7-bit bytes only.
     SetPresenterSevenBit(!LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+    // Direct colour, as terminals announce it: the PC colours as exact RGB.
+    const char* colorterm = std::getenv("COLORTERM");
+    SetPresenterDirectColour(colorterm != nullptr &&
+                             (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0));
     ReadTerminalSize();
+    if (on_terminal) AskToGrow();
 
     for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -421,6 +422,13 @@ ScreenCell PtyScreen::Cell(int row, int column) const {
     }
     out.fg = impl_->PcColour(cell.fg, true);
     out.bg = impl_->PcColour(cell.bg, false);
+    VTermState* state = vterm_obtain_state(impl_->vt);
+    for (auto [colour, rgb] : {std::pair{cell.fg, &out.fg_rgb}, std::pair{cell.bg, &out.bg_rgb}}) {
+        vterm_state_convert_color_to_rgb(state, &colour);
+        *rgb = static_cast<unsigned>(colour.rgb.red) << 16 | static_cast<unsigned>(colour.rgb.green) << 8 |
+               colour.rgb.blue;
+    }
+    out.underline = cell.attrs.underline != 0;
     out.reverse = cell.attrs.reverse != 0;
     out.bold = cell.attrs.bold != 0;
     out.blink = cell.attrs.blink != 0;

@@ -10,7 +10,8 @@
 struct ScreenCell {
     std::u32string text;  // the character(s) of the cell, U"" for an empty cell
     int fg = 7, bg = 0;   // PC colour numbers (0 black, 1 blue, ... 15 white)
-    bool reverse = false, bold = false, blink = false;
+    bool reverse = false, bold = false, blink = false, underline = false;
+    unsigned fg_rgb = 0, bg_rgb = 0;  // the colours as 0xRRGGBB, as the emulator shows them
     int Attribute() const { return (blink ? 128 : 0) | (bg << 4) | fg; }
 };
 

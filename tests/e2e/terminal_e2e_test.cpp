@@ -157,6 +157,89 @@ TEST_F(TerminalTest, SmallTerminalShowsNoticeUntilResized) {
     }
 }
 
+// Most terminals open at 80 x 24. The notice says what is needed and what
+// there is; keys other than Escape do nothing meanwhile; the terminal is
+// asked to grow to 80 x 25 and, at exit, to go back to its size.
+TEST_F(TerminalTest, At80x24TheNoticeExplainsAndKeysWait) {
+    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    PtyOptions options = Options();
+    options.rows = 24;
+    PtyScreen screen(options);
+    ASSERT_TRUE(screen.WaitFor([&] {
+        return screen.RowText(1).rfind(
+                   "KIVO needs 80 x 25, this terminal is 80 x 24: make the window one row taller, or", 0) == 0 &&
+               screen.RowText(2).rfind("press Esc to leave", 0) == 0;
+    })) << screen.RowText(1) << "\n" << screen.RowText(2);
+    EXPECT_NE(screen.Output().find("\x1b[8;25;80t"), std::string::npos);  // XTWINOPS: grow to 80 x 25
+    screen.Send("\x1b[6~");  // PgDn, unseen: it must not act
+    screen.Send("\x1b[B");   // Down
+    screen.Settle(std::chrono::milliseconds(300));
+    screen.Resize(25, 80);  // as a terminal that allows the request would
+    ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); })) << screen.RowText(2);
+    EXPECT_EQ(screen.CursorRow(), 2);
+    screen.Send("\x1b");  // Escape ends the reader
+    EXPECT_EQ(screen.WaitExit(), 0);
+    screen.Settle(std::chrono::milliseconds(100));
+    const std::string& out = screen.Output();
+    // Asked back to the size it had, once, after the request to grow.
+    const size_t back = out.find("\x1b[8;24;80t");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_GT(back, out.find("\x1b[8;25;80t"));
+    EXPECT_EQ(out.find("\x1b[8;24;80t", back + 1), std::string::npos);
+}
+
+TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
+    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    struct Case {
+        int rows, columns;
+        const char* grow;  // the request to grow, keeping what is large enough
+    };
+    const Case cases[] = {{24, 80, "\x1b[8;25;80t"}, {20, 100, "\x1b[8;25;100t"}, {30, 60, "\x1b[8;30;80t"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        PtyOptions options = Options();
+        options.rows = c.rows;
+        options.columns = c.columns;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); })) << screen.RowText(1);
+        EXPECT_NE(screen.Output().find(c.grow), std::string::npos);
+        screen.Send("x\x1b[6~");  // nothing
+        screen.Send("\x1b");      // Escape ends the reader
+        EXPECT_EQ(screen.WaitExit(), 0);
+        screen.Settle(std::chrono::milliseconds(100));
+        EXPECT_FALSE(screen.AltScreen());
+    }
+}
+
+// A terminal that announces direct colour gets the exact PC colours.
+TEST_F(TerminalTest, DirectColourShowsTheExactPcColours) {
+    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    struct Case {
+        const char* colorterm;  // nullptr: not set
+        bool direct;
+    };
+    const Case cases[] = {{"truecolor", true}, {"24bit", true}, {nullptr, false}, {"yes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colorterm ? c.colorterm : "(unset)");
+        PtyOptions options = Options();
+        if (c.colorterm != nullptr) options.env["COLORTERM"] = c.colorterm;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
+        const ScreenCell text = screen.Cell(2, 3), bar = screen.Cell(1, 11);
+        if (c.direct) {
+            EXPECT_EQ(text.fg_rgb, 0x000000u);  // black on light grey (170, 170, 170)
+            EXPECT_EQ(text.bg_rgb, 0xAAAAAAu);
+            EXPECT_EQ(bar.bg_rgb, 0x0000AAu);   // the bar on blue (0, 0, 170)
+            EXPECT_NE(screen.Output().find("\x1b[0;38;2;"), std::string::npos);
+        } else {
+            EXPECT_EQ(text.bg, 7);
+            EXPECT_EQ(screen.Output().find(";38;2;"), std::string::npos);
+        }
+        screen.Send("\x1b");  // Escape ends the reader
+        EXPECT_EQ(screen.WaitExit(), 0);
+    }
+}
+
 TEST_F(TerminalTest, LargerTerminalShowsScreenAtTopLeft) {
     ASSERT_TRUE(MakeDocument(NumberedLines(60)));
     PtyOptions options = Options();

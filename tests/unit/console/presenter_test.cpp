@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cp437.h"
 #include "drawing.h"
@@ -20,6 +21,7 @@ class Presenter : public ::testing::Test {
         ResetHeadless();
         SetPresenterMonochrome(false);
         SetPresenterSevenBit(false);
+        SetPresenterDirectColour(false);
         SetPresenterTerminalSize(25, 80);
         InvalidatePresenter();
         Frame();  // the terminal now shows the blank screen
@@ -167,6 +169,42 @@ TEST_F(Presenter, PcColoursInTerminalNumbers) {
         WriteAt(" ", 10, 10, 0x01);  // a colour none of the cases has
         Frame();
     }
+}
+
+// A terminal that announces direct colour gets the PC's own RGB values.
+TEST_F(Presenter, DirectColourSendsThePcColoursAsRgb) {
+    SetPresenterDirectColour(true);
+    struct Case {
+        int attribute;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {0x17, "\x1b[0;38;2;170;170;170;48;2;0;0;170m"},   // light grey on blue
+        {0x1F, "\x1b[0;38;2;255;255;255;48;2;0;0;170m"},   // white on blue
+        {0x38, "\x1b[0;38;2;85;85;85;48;2;0;170;170m"},    // dark grey on cyan
+        {0x40, "\x1b[0;38;2;0;0;0;48;2;170;0;0m"},         // black on red
+        {0x50, "\x1b[0;38;2;0;0;0;48;2;170;0;170m"},       // black on magenta
+        {0x62, "\x1b[0;38;2;0;170;0;48;2;170;85;0m"},      // green on brown
+        {0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},        // brown
+        {0x09, "\x1b[0;38;2;85;85;255;48;2;0;0;0m"},       // light blue
+        {0x0A, "\x1b[0;38;2;85;255;85;48;2;0;0;0m"},       // light green
+        {0x0B, "\x1b[0;38;2;85;255;255;48;2;0;0;0m"},      // light cyan
+        {0x0C, "\x1b[0;38;2;255;85;85;48;2;0;0;0m"},       // light red
+        {0x0D, "\x1b[0;38;2;255;85;255;48;2;0;0;0m"},      // light magenta
+        {0x0E, "\x1b[0;38;2;255;255;85;48;2;0;0;0m"},      // yellow
+        {0xCF, "\x1b[0;5;38;2;255;255;255;48;2;170;0;0m"}, // blinking white on red
+    };
+    for (const Case& c : cases) {
+        WriteAt("x", 10, 10, c.attribute);
+        std::string out = Frame();
+        EXPECT_NE(out.find(std::string(c.sgr) + "x"), std::string::npos) << c.attribute << " " << out;
+        WriteAt(" ", 10, 10, 0x01);  // a colour none of the cases has
+        Frame();
+    }
+    // The monochrome set wins: no colours at all.
+    SetPresenterMonochrome(true);
+    EXPECT_EQ(Frame().find("38;2"), std::string::npos);
+    SetPresenterDirectColour(false);
 }
 
 TEST_F(Presenter, MonochromeShowsNormalBrightReverseAndBlink) {
@@ -342,18 +380,57 @@ TEST_F(Presenter, MonochromePointerShowsOnTheBarAndOnTheText) {
     EXPECT_EQ(Frame(), "\x1b[5;12H\x1b[0me\x1b[0;7;4mx\x1b[1;1H");
 }
 
+// The rows of text a frame writes, each placed by a CUP to its column 1.
+std::vector<std::string> RowsWritten(const std::string& out) {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1b') {
+            rows.back() += out[i];
+            continue;
+        }
+        size_t end = out.find_first_of("ABCDEFGHJKmlhH", i + 2);
+        if (out[end] == 'H') rows.emplace_back();
+        i = end;
+    }
+    return rows;
+}
+
+// The notice names what is needed, what there is and the way out, wrapped
+// to the terminal's width and cut at its last row.
+TEST_F(Presenter, SmallTerminalNoticeSaysWhatIsNeededWrappedToTheWidth) {
+    struct Case {
+        int rows, columns;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {24, 80, {"KIVO needs 80 x 25, this terminal is 80 x 24: make the window one row taller, or",
+                  "press Esc to leave"}},
+        {24, 132, {"KIVO needs 80 x 25, this terminal is 132 x 24: make the window one row taller, or press Esc to leave"}},
+        {25, 79, {"KIVO needs 80 x 25, this terminal is 79 x 25: make the window one column wider,",
+                  "or press Esc to leave"}},
+        {10, 40, {"KIVO needs 80 x 25, this terminal is 40", "x 10: make the window 40 columns wider",
+                  "and 15 rows taller, or press Esc to", "leave"}},
+        {4, 20, {"KIVO needs 80 x 25,", "this terminal is 20", "x 4: make the window", "60 columns wider and"}},
+        {3, 8, {"KIVO", "needs 80", "x 25,"}},
+    };
+    for (const Case& c : cases) {
+        SetPresenterTerminalSize(c.rows, c.columns);
+        EXPECT_EQ(RowsWritten(Frame()), c.lines) << c.rows << " x " << c.columns;
+    }
+}
+
 TEST_F(Presenter, SmallTerminalShowsANoticeUntilLargeEnough) {
     WriteAt("TEXT", 2, 1, 7);
     SetPresenterTerminalSize(24, 80);
     std::string out = Frame();
-    EXPECT_NE(out.find("KIVO needs an 80 x 25 terminal"), std::string::npos);
+    EXPECT_NE(out.find("KIVO needs 80 x 25, this terminal is 80 x 24"), std::string::npos);
     EXPECT_EQ(out.find("TEXT"), std::string::npos);
     EXPECT_EQ(Frame(), "");
     WriteAt("MORE", 3, 1, 7);
     EXPECT_EQ(Frame(), "");
 
     SetPresenterTerminalSize(25, 79);
-    EXPECT_NE(Frame().find("KIVO needs an 80 x 25 terminal"), std::string::npos);
+    EXPECT_NE(Frame().find("KIVO needs 80 x 25, this terminal is 79 x 25"), std::string::npos);
 
     SetPresenterTerminalSize(40, 132);
     out = Frame();

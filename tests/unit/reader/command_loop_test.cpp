@@ -7,6 +7,7 @@
 #include "drawing.h"
 #include "input.h"
 #include "loop_fixture.h"
+#include "presenter.h"
 
 namespace {
 
@@ -231,6 +232,19 @@ TEST_F(CommandLoop, ClicksOutsideTheGridOfALargerTerminalAreIgnored) {
     }
     EXPECT_EQ(CursorRow, 6 + 5);
     EXPECT_TRUE(HeadlessPrinted().empty());
+}
+
+// While a terminal too small for the screen shows the notice, only Escape,
+// the way out it names, does anything: keys and clicks would act unseen.
+TEST_F(CommandLoop, WhileTheSmallTerminalNoticeShowsOnlyEscapeActs) {
+    Start(NumberedLines(100));
+    SetPresenterTerminalSize(24, 80);
+    HeadlessInput(KeyPgDn + KeyDown + KeyF3 + Click(1, 18) + Click(5, 5) + "x" + KeyF1);
+    HeadlessInputAt(HeadlessClock() + 1000, KeyEsc);
+    EXPECT_EQ(WaitForCommand(), 27);
+    EXPECT_EQ(CurrentPage, 1);
+    EXPECT_EQ(CursorRow, 2);
+    EXPECT_EQ(StartPage, 0);
 }
 
 TEST_F(CommandLoop, RightClickPrintsOnlyWithStartMarkSet) {
