@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <vector>
 
 #include "backend.h"
 #include "key_decoder.h"
@@ -28,7 +27,7 @@ bool after_cr = false;     // the last byte read was CR
 int last_buttons = 0;     // button bits after the last report filed
 int64_t pending_since = 0;  // when the decoder last got bytes or time
 int64_t last_wheel_ms = -WheelTogetherMs;  // when a wheel notch last counted
-std::vector<InputEvent> events;
+InputEvents events;
 
 // Files the decoded events; returns how many there were.
 int FileEvents() {

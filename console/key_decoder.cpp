@@ -108,9 +108,10 @@ constexpr AltScan AltOtherScans[] = {
     {'\x7F', 0x0E}, {'\b', 0x0E}, {'\r', 0x1C}, {'\t', 0xA5},
 };
 
-void EmitKey(std::vector<InputEvent>& out, int code) {
+void EmitKey(InputEvents& out, int code, bool wheel = false) {
     InputEvent event;
     event.key = code;
+    event.wheel = wheel;
     out.push_back(event);
 }
 
@@ -192,12 +193,9 @@ Scan ReadParams(const uint8_t* b, size_t n, size_t i, Params& p, size_t& length)
 }
 
 // One SGR or X10 mouse report: raw button code b at cell (x, y).
-void EmitMouse(std::vector<InputEvent>& out, int& held, int b, int x, int y, bool release) {
+void EmitMouse(InputEvents& out, int& held, int b, int x, int y, bool release) {
     if (b & 64) {  // wheel: up and down page the text
-        if (!release && !(b & 32) && (b & 3) < 2) {
-            EmitKey(out, (b & 3) == 0 ? -0x49 : -0x51);
-            out.back().wheel = true;
-        }
+        if (!release && !(b & 32) && (b & 3) < 2) EmitKey(out, (b & 3) == 0 ? -0x49 : -0x51, true);
         return;
     }
     if (b & 128) return;  // extra buttons
@@ -223,7 +221,7 @@ void EmitMouse(std::vector<InputEvent>& out, int& held, int b, int x, int y, boo
 }
 
 // A key named by the final byte of a CSI or SS3 sequence with its parameters.
-void EmitFinal(std::vector<InputEvent>& out, const Params& p, int modifier_index, int extra_mods) {
+void EmitFinal(InputEvents& out, const Params& p, int modifier_index, int extra_mods) {
     int mods = p.Get(modifier_index, 1) - 1;
     if (mods < 0) mods = 0;
     mods |= extra_mods;
@@ -249,10 +247,10 @@ void EmitFinal(std::vector<InputEvent>& out, const Params& p, int modifier_index
 }
 
 size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
-                    std::vector<InputEvent>& out, int& held);
+                    InputEvents& out, int& held);
 
 // CSI: ESC [ ... final. Returns bytes used, 0 when unfinished.
-size_t DecodeCsi(const uint8_t* b, size_t n, int extra_mods, std::vector<InputEvent>& out, int& held) {
+size_t DecodeCsi(const uint8_t* b, size_t n, int extra_mods, InputEvents& out, int& held) {
     if (b[2] == 'M') {  // X10 mouse: ESC [ M b x y, each byte + 32
         if (n < 6) return 0;
         int code = (b[3] - 32) & 0xFF;
@@ -275,7 +273,7 @@ size_t DecodeCsi(const uint8_t* b, size_t n, int extra_mods, std::vector<InputEv
 }
 
 // SS3 with parameters (ESC O 5 P): the last parameter is the modifier.
-size_t DecodeSs3(const uint8_t* b, size_t n, int extra_mods, std::vector<InputEvent>& out) {
+size_t DecodeSs3(const uint8_t* b, size_t n, int extra_mods, InputEvents& out) {
     Params p;
     size_t length = 0;
     Scan scan = ReadParams(b, n, 2, p, length);
@@ -286,7 +284,7 @@ size_t DecodeSs3(const uint8_t* b, size_t n, int extra_mods, std::vector<InputEv
 
 // Input that starts with ESC: a sequence, Alt with a key, or Escape itself.
 size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
-                    std::vector<InputEvent>& out, int& held) {
+                    InputEvents& out, int& held) {
     if (n == 1) {
         if (!flush) return 0;
         EmitKey(out, 27);
@@ -333,7 +331,7 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
 }
 
 // A UTF-8 character typed: its CP437 code, or nothing when CP437 lacks it.
-size_t DecodeUtf8(const uint8_t* b, size_t n, std::vector<InputEvent>& out) {
+size_t DecodeUtf8(const uint8_t* b, size_t n, InputEvents& out) {
     uint8_t c = b[0];
     size_t length;
     char32_t ch;
@@ -365,7 +363,7 @@ size_t DecodeUtf8(const uint8_t* b, size_t n, std::vector<InputEvent>& out) {
 
 // Decodes one key or report at the start of b; returns the bytes it used,
 // or 0 when it is unfinished and more bytes may complete it.
-size_t DecodeOne(const uint8_t* b, size_t n, bool flush, std::vector<InputEvent>& out, int& held) {
+size_t DecodeOne(const uint8_t* b, size_t n, bool flush, InputEvents& out, int& held) {
     if (b[0] == Esc) return DecodeEscape(b, n, flush, 0, out, held);
     if (b[0] < 0x80) {
         EmitKey(out, PlainByteCode(b[0]));
@@ -375,7 +373,7 @@ size_t DecodeOne(const uint8_t* b, size_t n, bool flush, std::vector<InputEvent>
 }
 
 // Decodes everything decodable in pending; with flush, nothing stays.
-void Drain(std::string& pending, bool flush, std::vector<InputEvent>& out, int& held) {
+void Drain(std::string& pending, bool flush, InputEvents& out, int& held) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(pending.data());
     size_t n = pending.size(), pos = 0;
     while (pos < n) {
@@ -393,14 +391,14 @@ void Drain(std::string& pending, bool flush, std::vector<InputEvent>& out, int& 
 }
 }  // namespace
 
-void KeyDecoder::Feed(const char* data, size_t size, std::vector<InputEvent>& out) {
+void KeyDecoder::Feed(const char* data, size_t size, InputEvents& out) {
     if (size == 0) return;
     pending_.append(data, size);
     pending_ms_ = 0;
     Drain(pending_, false, out, mouse_held_);
 }
 
-void KeyDecoder::Timeout(int elapsed_ms, std::vector<InputEvent>& out) {
+void KeyDecoder::Timeout(int elapsed_ms, InputEvents& out) {
     if (pending_.empty()) return;
     if (elapsed_ms > 0) pending_ms_ += elapsed_ms < EscapeWaitMs ? elapsed_ms : EscapeWaitMs;
     if (pending_ms_ < EscapeWaitMs) return;

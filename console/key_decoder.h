@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct InputEvent {
     enum class Kind { Key, Mouse };
@@ -18,13 +17,33 @@ struct InputEvent {
     bool wheel = false;  // a key that stands for a wheel notch
 };
 
+// The events of some Feeds and Timeouts: a list of fixed room, so that the
+// reader stub carries no growing container. One read of the input pump (at
+// most 256 bytes, with an unfinished sequence before them) fits; events past
+// the room are dropped.
+struct InputEvents {
+    static constexpr size_t Room = 320;
+    InputEvent items[Room];
+    size_t count = 0;
+
+    [[gnu::noinline]] void push_back(const InputEvent& event) {
+        if (count < Room) items[count++] = event;
+    }
+    void clear() { count = 0; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const InputEvent& operator[](size_t index) const { return items[index]; }
+    const InputEvent* begin() const { return items; }
+    const InputEvent* end() const { return items + count; }
+};
+
 class KeyDecoder {
 public:
     // Decodes what it can; an unfinished sequence waits for more bytes.
-    void Feed(const char* data, size_t size, std::vector<InputEvent>& out);
+    void Feed(const char* data, size_t size, InputEvents& out);
     // Time passed with no input: a pending lone ESC (or unfinished
     // sequence) is given out as it stands once it is older than EscapeWaitMs.
-    void Timeout(int elapsed_ms, std::vector<InputEvent>& out);
+    void Timeout(int elapsed_ms, InputEvents& out);
     bool Pending() const { return !pending_.empty(); }
 
     static constexpr int EscapeWaitMs = 50;

@@ -21,7 +21,6 @@ bool notice_shown = false;
 int terminal_row = 0, terminal_column = 0;
 int written_attribute = -1;
 int visibility_shown = -1;
-int pointer_drawn = -1;  // the cell the mouse pointer was drawn in (-1 none)
 // Only 7-bit bytes go out (the locale is not UTF-8); line_drawing: the DEC
 // line-drawing set is designated as G0 now.
 bool seven_bit = false;
@@ -71,9 +70,8 @@ void AppendRgb(std::string& out, int colour) {
 }
 
 // SGR for an attribute: reset, then blink, foreground and background; on a
-// monochrome display reverse, bold and blink only, and the mouse pointer
-// underlined as well, so that it shows on reverse video too.
-void AppendAttribute(std::string& out, int attribute, bool pointer) {
+// monochrome display reverse, bold and blink only.
+void AppendAttribute(std::string& out, int attribute) {
     int foreground = attribute & 0x0F;
     int background = attribute >> 4 & 0x07;
     bool blink = (attribute & 0x80) != 0;
@@ -82,23 +80,23 @@ void AppendAttribute(std::string& out, int attribute, bool pointer) {
         if (background != 0) out += ";7";  // SGR 7: reverse video
         if (foreground & 0x08) out += ";1";  // SGR 1: bold
         if (blink) out += ";5";  // SGR 5: blink
-        if (pointer) out += ";4";  // SGR 4: underline
-    } else if (direct_colour) {
-        if (blink) out += ";5";  // SGR 5: blink
-        out += ";38;2";  // SGR 38;2;r;g;b: foreground as RGB
-        AppendRgb(out, foreground);
-        out += ";48;2";  // SGR 48;2;r;g;b: background as RGB
-        AppendRgb(out, background);
     } else {
         if (blink) out += ";5";  // SGR 5: blink
-        out += ';';
-        // SGR 30-37 normal, 90-97 bright foreground
-        AppendNumber(out, (foreground < 8 ? 30 : 90) + AnsiColour[foreground & 7]);
-        out += ';';
-        AppendNumber(out, 40 + AnsiColour[background]);  // SGR 40-47: background
+        if (direct_colour) {
+            out += ";38;2";  // SGR 38;2;r;g;b: foreground as RGB
+            AppendRgb(out, foreground);
+            out += ";48;2";  // SGR 48;2;r;g;b: background as RGB
+            AppendRgb(out, background);
+        } else {
+            out += ';';
+            // SGR 30-37 normal, 90-97 bright foreground
+            AppendNumber(out, (foreground < 8 ? 30 : 90) + AnsiColour[foreground & 7]);
+            out += ';';
+            AppendNumber(out, 40 + AnsiColour[background]);  // SGR 40-47: background
+        }
     }
     out += 'm';
-    written_attribute = pointer ? -1 : AttributeKey(attribute);
+    written_attribute = AttributeKey(attribute);
 }
 
 // A glyph as 7-bit bytes: ASCII, or a piece of the DEC line-drawing set.
@@ -112,14 +110,17 @@ void AppendSevenBit(std::string& out, uint8_t code) {
     out += static_cast<char>(glyph & 0x7F);
 }
 
-// "one row", "3 columns": how much the window lacks.
-void AppendLack(std::string& out, int lack, const char* unit) {
+// " one row taller", " 3 columns wider": how much the window lacks.
+void AppendLack(std::string& out, int lack, const char* unit, const char* direction) {
     if (lack == 1)
-        out += "one";
-    else
+        out += " one";
+    else {
+        out += ' ';
         AppendNumber(out, lack);
+    }
     out += unit;
     if (lack != 1) out += 's';
+    out += direction;
 }
 
 // What the terminal lacks and the way out, in words wrapped to its width.
@@ -128,20 +129,13 @@ void PresentNotice(std::string& out) {
     AppendNumber(text, terminal_columns);
     text += " x ";
     AppendNumber(text, terminal_rows);
-    text += ": make the window ";
+    text += ": make the window";
     const int wider = ScreenColumns - terminal_columns, taller = ScreenRows - terminal_rows;
-    if (wider > 0) {
-        AppendLack(text, wider, " column");
-        text += taller > 0 ? " wider and " : " wider";
-    }
-    if (taller > 0) {
-        AppendLack(text, taller, " row");
-        text += " taller";
-    }
+    if (wider > 0) AppendLack(text, wider, " column", taller > 0 ? " wider and" : " wider");
+    if (taller > 0) AppendLack(text, taller, " row", " taller");
     text += ", or press Esc to leave";
 
-    out += "\x1b[0m";  // SGR 0: default attributes
-    out += "\x1b[2J";  // ED 2: clear the whole screen
+    out += "\x1b[0m\x1b[2J";  // SGR 0: default attributes; ED 2: clear the whole screen
     const int size = static_cast<int>(text.size());
     const int width = terminal_columns > 0 ? terminal_columns : 1;
     int start = 0;
@@ -198,18 +192,19 @@ void PresentTo(std::string& out) {
     const Cell* memory = TextMemory();
     for (int index = 0; index < CellCount; ++index) {
         uint16_t value = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
-        const bool pointer_here = index == pointer_index;
-        if (pointer_here) value = MousePointerApply(value);
-        // The cells the pointer enters and leaves are drawn even when their
-        // value is the same, since the pointer may look different.
-        const bool pointer_moved = pointer_index != pointer_drawn && (pointer_here || index == pointer_drawn);
-        if (!full && shown[index] == value && !pointer_moved) continue;
+        if (index == pointer_index) {
+            // On a monochrome display the pointer turns reverse video to normal
+            // and normal to reverse, so that it shows on the command bar too.
+            if (monochrome)
+                value ^= (value & 0x7000) != 0 ? value & 0x7000 : 0x7000;
+            else
+                value = MousePointerApply(value);
+        }
+        if (!full && shown[index] == value) continue;
         int row = index / ScreenColumns + 1;
         int column = index % ScreenColumns + 1;
         if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
-        const bool underline = pointer_here && monochrome;
-        if (underline || AttributeKey(value >> 8) != written_attribute)
-            AppendAttribute(out, value >> 8, underline);
+        if (AttributeKey(value >> 8) != written_attribute) AppendAttribute(out, value >> 8);
         if (seven_bit)
             AppendSevenBit(out, static_cast<uint8_t>(value & 0xFF));
         else
@@ -222,7 +217,6 @@ void PresentTo(std::string& out) {
         else
             ++terminal_column;
     }
-    pointer_drawn = pointer_index;
     if (line_drawing) out += "\x1b(B";  // SCS: G0 is ASCII again, as every frame ends
     line_drawing = false;
     PresentCursor(out);
@@ -270,13 +264,9 @@ bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
     if (locale == nullptr || *locale == '\0') locale = lc_ctype;
     if (locale == nullptr || *locale == '\0') locale = lang;
     if (locale == nullptr) return false;
-    for (const char* at = locale; *at != '\0'; ++at) {
-        const char* p = at;
-        if ((*p | 0x20) != 'u' || (p[1] | 0x20) != 't' || (p[2] | 0x20) != 'f') continue;
-        p += 3;
-        if (*p == '-') ++p;
-        if (*p == '8') return true;
-    }
+    for (const char* at = locale; *at != '\0'; ++at)
+        if ((at[0] | 0x20) == 'u' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 'f')
+            return at[at[3] == '-' ? 4 : 3] == '8';
     return false;
 }
 

@@ -142,36 +142,11 @@ void AskSizeBack() {
     size_back_length = 0;
 }
 
-// "ESC [ 8 ; rows ; columns t" into out; returns its length.
-size_t SizeRequest(char* out, int rows, int columns) {
-    size_t length = 0;
-    out[length++] = '\x1b';  // XTWINOPS 8: make the text area rows x columns
-    out[length++] = '[';
-    out[length++] = '8';
-    for (int number : {rows, columns}) {
-        out[length++] = ';';
-        char digits[6];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number != 0 && count < 5);
-        while (count > 0) out[length++] = digits[--count];
-    }
-    out[length++] = 't';
-    return length;
-}
-
-// A terminal smaller than 80 x 25 is asked once to grow to it, and to go
-// back to its own size at exit. Terminals that do not allow it ignore both.
-void AskToGrow() {
-    winsize size{};
-    if (ioctl(1, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    if (size.ws_row >= 25 && size.ws_col >= 80) return;
-    char ask[24];
-    const size_t length = SizeRequest(ask, size.ws_row < 25 ? 25 : size.ws_row, size.ws_col < 80 ? 80 : size.ws_col);
-    WriteAll(1, ask, length);
-    size_back_length = SizeRequest(size_back, size.ws_row, size.ws_col);
+// The decimal digits of number at out; returns the end.
+char* PutNumber(char* out, unsigned number) {
+    if (number >= 10) out = PutNumber(out, number / 10);
+    *out = static_cast<char>('0' + number % 10);
+    return out + 1;
 }
 
 void OnFatalSignal(int signal_number) {
@@ -221,14 +196,35 @@ void OnResize(int) {
 // instead of ending the program, and programs we start get the default back.
 void OnBrokenPipe(int) {}
 
+unsigned terminal_rows = 25, terminal_columns = 80;  // as last read
+
 void ReadTerminalSize() {
     winsize size{};
-    int rows = 25, columns = 80;
+    terminal_rows = 25;
+    terminal_columns = 80;
     if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows = size.ws_row;
-        columns = size.ws_col;
+        terminal_rows = size.ws_row;
+        terminal_columns = size.ws_col;
     }
-    SetPresenterTerminalSize(rows, columns);
+    SetPresenterTerminalSize(static_cast<int>(terminal_rows), static_cast<int>(terminal_columns));
+}
+
+// A terminal smaller than 80 x 25 is asked once to become 80 x 25, and to go
+// back to its own size at exit. Terminals that do not allow it ignore both.
+void AskToGrow() {
+    if (!PresenterShowsNotice()) return;
+    constexpr char grow[] = "\x1b[8;25;80t";  // XTWINOPS 8: make the text area 25 x 80
+    WriteAll(1, grow, sizeof grow - 1);
+    char* end = size_back;
+    *end++ = '\x1b';  // XTWINOPS 8: make the text area rows x columns again
+    *end++ = '[';
+    *end++ = '8';
+    *end++ = ';';
+    end = PutNumber(end, terminal_rows);
+    *end++ = ';';
+    end = PutNumber(end, terminal_columns);
+    *end++ = 't';
+    size_back_length = static_cast<size_t>(end - size_back);
 }
 
 void DrainWake() {

@@ -192,9 +192,9 @@ TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
     ASSERT_TRUE(MakeDocument(NumberedLines(60)));
     struct Case {
         int rows, columns;
-        const char* grow;  // the request to grow, keeping what is large enough
+        const char* back;  // the request at exit for the terminal's own size
     };
-    const Case cases[] = {{24, 80, "\x1b[8;25;80t"}, {20, 100, "\x1b[8;25;100t"}, {30, 60, "\x1b[8;30;80t"}};
+    const Case cases[] = {{24, 80, "\x1b[8;24;80t"}, {20, 100, "\x1b[8;20;100t"}, {30, 60, "\x1b[8;30;60t"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
         PtyOptions options = Options();
@@ -202,12 +202,13 @@ TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
         options.columns = c.columns;
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); })) << screen.RowText(1);
-        EXPECT_NE(screen.Output().find(c.grow), std::string::npos);
+        EXPECT_NE(screen.Output().find("\x1b[8;25;80t"), std::string::npos);  // XTWINOPS: become 80 x 25
         screen.Send("x\x1b[6~");  // nothing
         screen.Send("\x1b");      // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
         screen.Settle(std::chrono::milliseconds(100));
         EXPECT_FALSE(screen.AltScreen());
+        EXPECT_NE(screen.Output().find(c.back), std::string::npos);
     }
 }
 

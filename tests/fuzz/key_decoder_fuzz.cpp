@@ -18,7 +18,7 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-void CheckEvents(const std::vector<InputEvent>& events) {
+void CheckEvents(const InputEvents& events) {
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::Key) {
             Check(e.key != 0 && e.key >= -255 && e.key <= 255);
@@ -34,7 +34,7 @@ void CheckEvents(const std::vector<InputEvent>& events) {
 // length, its top bit lets time pass after the read.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyDecoder timed, split, whole;
-    std::vector<InputEvent> timed_events, split_events, whole_events;
+    InputEvents timed_events, split_events, whole_events;
     std::vector<char> stream;
     size_t pos = 0;
     while (pos < size) {

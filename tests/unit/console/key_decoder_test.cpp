@@ -10,7 +10,7 @@
 
 namespace {
 // One event as text: "k-72" for a key, "m10,1,b1,p1" for a mouse report.
-std::string Describe(const std::vector<InputEvent>& events) {
+std::string Describe(const InputEvents& events) {
     std::string text;
     for (const InputEvent& e : events) {
         if (!text.empty()) text += ' ';
@@ -26,7 +26,7 @@ std::string Describe(const std::vector<InputEvent>& events) {
 // Feeds the chunks in turn, then lets the escape wait pass.
 std::string Decode(const std::vector<std::string>& chunks) {
     KeyDecoder decoder;
-    std::vector<InputEvent> events;
+    InputEvents events;
     for (const std::string& chunk : chunks) decoder.Feed(chunk.data(), chunk.size(), events);
     decoder.Timeout(KeyDecoder::EscapeWaitMs, events);
     EXPECT_FALSE(decoder.Pending());
@@ -34,7 +34,7 @@ std::string Decode(const std::vector<std::string>& chunks) {
 }
 
 std::string Keys(std::initializer_list<int> codes) {
-    std::vector<InputEvent> events;
+    InputEvents events;
     for (int code : codes) {
         InputEvent e;
         e.key = code;
@@ -233,7 +233,7 @@ TEST(KeyDecoder, MotionReportsOfEachTerminalPressNothing) {
 
 TEST(KeyDecoder, LoneEscapeWaitsForTheEscapeTime) {
     KeyDecoder decoder;
-    std::vector<InputEvent> events;
+    InputEvents events;
     decoder.Feed("\033", 1, events);
     EXPECT_TRUE(decoder.Pending());
     decoder.Timeout(KeyDecoder::EscapeWaitMs - 1, events);
@@ -245,7 +245,7 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheEscapeTime) {
 
 TEST(KeyDecoder, BytesOfASequenceRestartTheEscapeWait) {
     KeyDecoder decoder;
-    std::vector<InputEvent> events;
+    InputEvents events;
     decoder.Feed("\033", 1, events);
     decoder.Timeout(KeyDecoder::EscapeWaitMs - 10, events);
     decoder.Feed("[", 1, events);
@@ -257,7 +257,7 @@ TEST(KeyDecoder, BytesOfASequenceRestartTheEscapeWait) {
 
 TEST(KeyDecoder, EndlessSequenceIsDroppedNotHeld) {
     KeyDecoder decoder;
-    std::vector<InputEvent> events;
+    InputEvents events;
     std::string garbage = "\033[" + std::string(1000, '1');
     decoder.Feed(garbage.data(), garbage.size(), events);
     EXPECT_FALSE(decoder.Pending());

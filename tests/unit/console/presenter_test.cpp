@@ -360,8 +360,8 @@ TEST(Locale, CharacterSetFromLcAllThenLcCtypeThenLang) {
             << (c.lang ? c.lang : "-");
 }
 
-// The monochrome pointer (attribute 77h) is reverse video like the command
-// bar: it is underlined as well, so that it shows there too.
+// The monochrome pointer would be reverse video like the command bar: it
+// turns reverse video to normal and normal to reverse instead.
 TEST_F(Presenter, MonochromePointerShowsOnTheBarAndOnTheText) {
     SetPresenterMonochrome(true);
     int present = 0;
@@ -372,12 +372,12 @@ TEST_F(Presenter, MonochromePointerShowsOnTheBarAndOnTheText) {
     MouseReport(12, 1, 0, 0);
     Frame();
     MouseShow();
-    EXPECT_EQ(Frame(), "\x1b[1;12H\x1b[0;7;4mG\x1b[1;1H");
+    EXPECT_EQ(Frame(), "\x1b[1;12HG\x1b[1;1H");  // normal video (written last) in the bar
     MouseReport(12, 5, 0, 0);
-    // The bar's cell back as reverse video, the pointer on the text.
-    EXPECT_EQ(Frame(), "\x1b[1;12H\x1b[0;7mG\x1b[5;12H\x1b[0;7;4me\x1b[1;1H");
+    // The bar's cell back as reverse video, the pointer reverse on the text.
+    EXPECT_EQ(Frame(), "\x1b[1;12H\x1b[0;7mG\x1b[5;12He\x1b[1;1H");
     MouseReport(13, 5, 0, 0);
-    EXPECT_EQ(Frame(), "\x1b[5;12H\x1b[0me\x1b[0;7;4mx\x1b[1;1H");
+    EXPECT_EQ(Frame(), "\x1b[5;12H\x1b[0me\x1b[0;7mx\x1b[1;1H");
 }
 
 // The rows of text a frame writes, each placed by a CUP to its column 1.
