@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "host_terminal.h"
+#include "kivo_version.h"
 #include "popup_reader.h"
 #include "pty_host.h"
 #include "second_copy.h"
 
 namespace {
-constexpr char Banner[] = "KIVOPOP 1.0 (c) the KIVO authors - press Alt-R to activate";
+// The banner names the release that kivo --version names.
+const std::string Banner = std::string("KIVOPOP ") + KivoVersion + " (c) the KIVO authors - press Alt-R to activate";
 
 // The banner on the cursor's line, then an empty line. Returns the bytes
 // that put the terminal's screen where it now is, as far as known: the

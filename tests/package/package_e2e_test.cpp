@@ -1,8 +1,9 @@
 // The programs of the Debian package, unpacked into a temporary root, in a
 // real pseudo-terminal: kivo names the package's version and converts a
-// text into a document that shows its first page.
+// text into a document that shows its first page; kivopop runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,5 +69,23 @@ TEST(PackageE2e, ConvertsATextWhoseDocumentShowsPageOne) {
     shown.Send("\x1b");  // Escape ends the reader
     EXPECT_EQ(shown.WaitExit(), 0);
 }
+
+#if KIVO_WITH_KIVOPOP
+// The packaged kivopop finds its libraries, names the package's version in
+// its banner and ends with the status of the command it hosts.
+TEST(PackageE2e, KivopopNamesTheVersionAndEndsWithItsCommandsStatus) {
+    std::string version = FileText(Work + "/version");
+    version.erase(version.find_last_not_of("\n") + 1);
+    TempDir dir;
+    PtyOptions options;
+    options.argv = {Work + "/root/usr/bin/kivopop", "/bin/sh", "-c", "echo hosted; exit 7"};
+    options.cwd = dir.path();
+    options.unset_env = {"KIVOPOP"};
+    PtyScreen kivopop(options);
+    EXPECT_EQ(kivopop.WaitExit(std::chrono::milliseconds(20000)), 7) << kivopop.Output();
+    EXPECT_NE(kivopop.Output().find("KIVOPOP " + version + " "), std::string::npos) << kivopop.Output();
+    EXPECT_NE(kivopop.Output().find("hosted"), std::string::npos) << kivopop.Output();
+}
+#endif
 
 }  // namespace
