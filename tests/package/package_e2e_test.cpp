@@ -1,6 +1,7 @@
 // The programs of the Debian package, unpacked into a temporary root, in a
 // real pseudo-terminal: kivo names the package's version and converts a
-// text into a document that shows its first page; kivopop runs.
+// text into a document that shows its first page, kivo /h finds the manual
+// in share/kivo, and kivopop runs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,6 +69,24 @@ TEST(PackageE2e, ConvertsATextWhoseDocumentShowsPageOne) {
     EXPECT_EQ(shown.Text(25, 1, 20), "Line 24 of the notes");
     shown.Send("\x1b");  // Escape ends the reader
     EXPECT_EQ(shown.WaitExit(), 0);
+}
+
+// The manual is not beside the installed kivo nor in the current directory:
+// only ../share/kivo has it.
+TEST(PackageE2e, HelpFindsTheManualInShareKivo) {
+    ASSERT_TRUE(std::filesystem::exists(Work + "/root/usr/share/kivo/KIVO-DOC.EXE"));
+    ASSERT_FALSE(std::filesystem::exists(Work + "/root/usr/bin/KIVO-DOC.EXE"));
+    TempDir dir;
+    PtyScreen kivo(Packaged(dir.path(), {"/h"}));
+    ASSERT_TRUE(kivo.WaitForText(2, 1, "Chapter 2. Converting text files"))
+        << kivo.RowText(1) << "\n" << kivo.RowText(2) << "\n" << kivo.RowText(5);
+    EXPECT_EQ(kivo.Text(1, 60, 21), "Press any key to exit");
+    kivo.Send("x");
+    ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
+    kivo.Send("\r");
+    ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
+    kivo.Send("x");
+    EXPECT_EQ(kivo.WaitExit(), 0);
 }
 
 #if KIVO_WITH_KIVOPOP
