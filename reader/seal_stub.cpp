@@ -1,8 +1,10 @@
-// Build tool: turns the linked, stripped reader program into the stub image.
-// Finds the two fields by their placeholders, fails when the program is
-// larger than TextOrigin, pads it to exactly TextOrigin bytes and writes the
-// layout constants for the converter, and a report of where the bytes go.
-//   seal_stub <program> <text-origin> <stub-out> <layout-header-out> <report-out>
+// Build tool: turns the linked reader program into the stub image: packed
+// with the unpacker into a self-unpacking stub, or (without an unpacker, as
+// the sanitizer build has it) the program itself without its section
+// headers. Finds the two fields, fails when the stub is larger than
+// TextOrigin, pads it to exactly TextOrigin bytes and writes the layout
+// constants for the converter, and a report of where the bytes go.
+//   seal_stub <program> <unpacker or -> <text-origin> <stub-out> <layout-header-out> <report-out>
 #include <elf.h>
 
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "stub_packing.h"
 
 namespace {
 int Fail(const std::string& message) {
@@ -71,50 +75,73 @@ bool DropSectionHeaders(std::string& image) {
     image.resize(end);
     return true;
 }
+
+bool ReadWhole(const char* name, std::string& bytes) {
+    std::ifstream in(name, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6)
-        return Fail("usage: seal_stub <program> <text-origin> <stub-out> <header-out> <report-out>");
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) return Fail(std::string("cannot read ") + argv[1]);
-    std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const long text_origin = std::strtol(argv[2], nullptr, 10);
-    if (image.size() < sizeof(Elf64_Ehdr)) return Fail("the reader program is not a 64-bit ELF file");
-    const std::string sections = SectionReport(image);
-    if (!DropSectionHeaders(image)) return Fail("the reader program is not a 64-bit ELF file");
+    if (argc != 7)
+        return Fail("usage: seal_stub <program> <unpacker or -> <text-origin> <stub-out> <header-out> <report-out>");
+    std::string program;
+    if (!ReadWhole(argv[1], program)) return Fail(std::string("cannot read ") + argv[1]);
+    const bool pack = std::string(argv[2]) != "-";
+    std::string unpacker;
+    if (pack && !ReadWhole(argv[2], unpacker)) return Fail(std::string("cannot read ") + argv[2]);
+    const long text_origin = std::strtol(argv[3], nullptr, 10);
+    if (program.size() < sizeof(Elf64_Ehdr)) return Fail("the reader program is not a 64-bit ELF file");
+    const std::string sections = SectionReport(program);
 
-    const std::string name_placeholder = "    KIVO.EXE";
-    const std::string fields = name_placeholder + std::string(4, '\0') + "2222";
-    const size_t at = image.find(fields);
-    if (at == std::string::npos) return Fail("the placeholders are not in the program");
-    if (image.find(fields, at + 1) != std::string::npos) return Fail("the placeholders occur twice");
+    std::string image;
+    size_t at = 0;
+    std::string packing;
+    if (pack) {
+        PackedStub stub;
+        std::string error;
+        if (!PackReader(program, unpacker, stub, error)) return Fail(error);
+        image = std::move(stub.bytes);
+        at = stub.fields_at;
+        packing = "unpacker:          " + std::to_string(stub.unpacker_bytes) + " bytes\n" +
+                  "fields (plain):    " + std::to_string(FieldPlaceholders().size()) + " bytes\n" +
+                  "compressed reader: " + std::to_string(stub.packed_bytes) + " bytes from " +
+                  std::to_string(stub.image_bytes) + " (" + stub.settings + ")\n";
+    } else {
+        image = program;
+        if (!DropSectionHeaders(image)) return Fail("the reader program is not a 64-bit ELF file");
+        const std::string fields = FieldPlaceholders();
+        at = image.find(fields);
+        if (at == std::string::npos) return Fail("the placeholders are not in the program");
+        if (image.find(fields, at + 1) != std::string::npos) return Fail("the placeholders occur twice");
+    }
     if (static_cast<long>(image.size()) > text_origin)
-        return Fail("the reader program is " + std::to_string(image.size()) +
-                    " bytes, more than the stub size " + std::to_string(text_origin) +
+        return Fail("the reader stub is " + std::to_string(image.size()) +
+                    " bytes, more than TextOrigin " + std::to_string(text_origin) +
                     " (raise KIVO_TEXT_ORIGIN or shrink the reader)");
-    std::fprintf(stderr, "seal_stub: reader program %zu bytes, stub %ld bytes\n", image.size(),
+    std::fprintf(stderr, "seal_stub: reader stub %zu bytes, TextOrigin %ld bytes\n", image.size(),
                  text_origin);
     const size_t loaded = image.size();
     image.resize(static_cast<size_t>(text_origin), '\0');
 
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+    std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
-    if (!out) return Fail(std::string("cannot write ") + argv[3]);
+    if (!out) return Fail(std::string("cannot write ") + argv[4]);
 
-    std::ofstream header(argv[4], std::ios::trunc);
+    std::ofstream header(argv[5], std::ios::trunc);
     header << "// Generated by the build from the sealed reader stub.\n"
               "#pragma once\n#include <cstdint>\n\n"
            << "constexpr int64_t StubSize = " << text_origin << ";\n"
            << "constexpr int NameFieldOffset = " << at << ";\n"
            << "constexpr int PageCountFieldOffset = " << at + 16 << ";\n";
-    if (!header) return Fail(std::string("cannot write ") + argv[4]);
+    if (!header) return Fail(std::string("cannot write ") + argv[5]);
 
-    std::ofstream report(argv[5], std::ios::trunc);
+    std::ofstream report(argv[6], std::ios::trunc);
     report << "stub (TextOrigin): " << text_origin << " bytes\n"
            << "loaded:            " << loaded << " bytes\n"
            << "padding:           " << text_origin - static_cast<long>(loaded) << " bytes\n"
-           << "name field at " << at << ", page count field at " << at + 16 << "\n"
+           << packing << "name field at " << at << ", page count field at " << at + 16 << "\n"
            << sections;
-    return report ? 0 : Fail(std::string("cannot write ") + argv[5]);
+    return report ? 0 : Fail(std::string("cannot write ") + argv[6]);
 }

@@ -1,0 +1,195 @@
+// Build tool part: the self-unpacking stub. The reader's loaded segments
+// become one memory image; the operands of its calls and jumps are made
+// absolute (they repeat, and compress better); LZMA compresses it with the
+// settings that give the fewest bytes. The unpacker program gets the image,
+// the plain fields and the parameters it needs, all in its one segment.
+#include "stub_packing.h"
+
+#include <elf.h>
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr uint64_t ParametersMagic = 0x4b49564f554e504bull;
+constexpr uint64_t PageSize = 4096;
+
+// The unpacker's parameters, in the order the unpacker declares them.
+struct UnpackParameters {
+    uint64_t magic, packed, packed_size, region, region_size, image_size, filter_start, filter_size,
+        code_pages, code_pages_size, fields_from, fields_to, fields_size, entry, literal_context_bits,
+        literal_position_bits, position_bits;
+};
+
+struct Program {
+    Elf64_Ehdr header;
+    std::vector<Elf64_Phdr> segments;
+};
+
+bool ReadProgram(const std::string& file, Program& program, std::string& error, const char* what) {
+    if (file.size() < sizeof program.header) return error = std::string(what) + " is not an ELF file", false;
+    std::memcpy(&program.header, file.data(), sizeof program.header);
+    const Elf64_Ehdr& header = program.header;
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_machine != EM_X86_64 || header.e_type != ET_EXEC ||
+        header.e_phoff + size_t{header.e_phnum} * sizeof(Elf64_Phdr) > file.size())
+        return error = std::string(what) + " is not a 64-bit x86 executable", false;
+    program.segments.resize(header.e_phnum);
+    std::memcpy(program.segments.data(), file.data() + header.e_phoff,
+                program.segments.size() * sizeof(Elf64_Phdr));
+    for (const Elf64_Phdr& segment : program.segments) {
+        if (segment.p_type == PT_INTERP || segment.p_type == PT_DYNAMIC || segment.p_type == PT_TLS)
+            return error = std::string(what) + " is not a static program without thread storage", false;
+        if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > file.size())
+            return error = std::string(what) + " is truncated", false;
+    }
+    return true;
+}
+
+uint64_t PageFloor(uint64_t address) { return address & ~(PageSize - 1); }
+uint64_t PageCeiling(uint64_t address) { return PageFloor(address + PageSize - 1); }
+
+// The filter the unpacker undoes (UnfilterCalls there): for E8 and E9 with
+// an operand whose top byte is 00 or FF, the operand becomes the target's
+// offset, kept within 25 bits so that the top byte stays 00 or FF.
+void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+    for (uint64_t i = 0; i + 5 <= size;) {
+        uint32_t operand;
+        std::memcpy(&operand, code + i + 1, 4);
+        if ((code[i] & 0xFE) == 0xE8 && ((operand + 0x01000000u) >> 25) == 0) {
+            operand += static_cast<uint32_t>(offset + i + 5);
+            operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
+            std::memcpy(code + i + 1, &operand, 4);
+            i += 5;
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool Compress(const std::string& image, unsigned lc, unsigned lp, unsigned pb, std::string& packed) {
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME)) return false;
+    options.lc = lc;
+    options.lp = lp;
+    options.pb = pb;
+    options.nice_len = 273;
+    options.dict_size = 1 << 20;
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    packed.assign(image.size() + image.size() / 2 + 1024, '\0');
+    size_t written = 0;
+    if (lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const uint8_t*>(image.data()),
+                               image.size(), reinterpret_cast<uint8_t*>(packed.data()), &written,
+                               packed.size()) != LZMA_OK)
+        return false;
+    packed.resize(written);
+    return true;
+}
+}  // namespace
+
+std::string FieldPlaceholders() { return std::string("    KIVO.EXE") + std::string(4, '\0') + "2222"; }
+
+bool PackReader(const std::string& reader, const std::string& unpacker, PackedStub& stub,
+                std::string& error) {
+    Program program, loader;
+    if (!ReadProgram(reader, program, error, "the reader program") ||
+        !ReadProgram(unpacker, loader, error, "the unpacker"))
+        return false;
+
+    // The reader's memory image, from its first page to the end of its
+    // file-backed bytes; what follows up to region_end is zero-filled.
+    uint64_t region = ~uint64_t{0}, image_end = 0, region_end = 0;
+    for (const Elf64_Phdr& segment : program.segments) {
+        if (segment.p_type != PT_LOAD) continue;
+        region = std::min(region, PageFloor(segment.p_vaddr));
+        image_end = std::max(image_end, segment.p_vaddr + segment.p_filesz);
+        region_end = std::max(region_end, PageCeiling(segment.p_vaddr + segment.p_memsz));
+    }
+    if (region_end == 0) return error = "the reader program has no loaded segment", false;
+    std::string image(image_end - region, '\0');
+    uint64_t code_start = 0, code_end = 0;
+    for (const Elf64_Phdr& segment : program.segments) {
+        if (segment.p_type != PT_LOAD) continue;
+        std::memcpy(image.data() + (segment.p_vaddr - region), reader.data() + segment.p_offset,
+                    segment.p_filesz);
+        if (segment.p_flags & PF_X) {
+            if (code_end != 0) return error = "the reader program has more than one code segment", false;
+            code_start = segment.p_vaddr;
+            code_end = segment.p_vaddr + segment.p_filesz;
+        }
+    }
+    const uint64_t code_pages = PageFloor(code_start), code_pages_end = PageCeiling(code_end);
+    for (const Elf64_Phdr& segment : program.segments)
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) && segment.p_vaddr < code_pages_end &&
+            segment.p_vaddr + segment.p_memsz > code_pages)
+            return error = "the reader's writable data shares a page with its code", false;
+
+    const std::string placeholders = FieldPlaceholders();
+    const size_t fields_in_image = image.find(placeholders);
+    if (fields_in_image == std::string::npos) return error = "the placeholders are not in the program", false;
+    if (image.find(placeholders, fields_in_image + 1) != std::string::npos)
+        return error = "the placeholders occur twice", false;
+
+    FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
+                code_start - region);
+    std::string packed;
+    unsigned best_lc = 0, best_lp = 0, best_pb = 0;
+    for (unsigned lc = 0; lc <= 4; ++lc)
+        for (unsigned lp = 0; lc + lp <= 4; ++lp)
+            for (unsigned pb = 0; pb <= 2; ++pb) {
+                std::string candidate;
+                if (!Compress(image, lc, lp, pb, candidate)) return error = "LZMA compression failed", false;
+                if (packed.empty() || candidate.size() < packed.size()) {
+                    packed = std::move(candidate);
+                    best_lc = lc, best_lp = lp, best_pb = pb;
+                }
+            }
+
+    // The unpacker's one loaded segment, from the start of its file, grows
+    // by the fields and the compressed image.
+    std::vector<Elf64_Phdr*> loads;
+    for (Elf64_Phdr& segment : loader.segments)
+        if (segment.p_type == PT_LOAD) loads.push_back(&segment);
+    if (loads.size() != 1 || loads[0]->p_offset != 0 || (loads[0]->p_flags & PF_W) ||
+        loads[0]->p_memsz != loads[0]->p_filesz)
+        return error = "the unpacker must be one read-only segment without zero-filled data", false;
+    Elf64_Phdr& segment = *loads[0];
+    std::string bytes = unpacker.substr(0, segment.p_filesz);
+    const uint64_t base = segment.p_vaddr;
+    const size_t parameters_at = bytes.find(std::string(reinterpret_cast<const char*>(&ParametersMagic), 8));
+    if (parameters_at == std::string::npos || parameters_at + sizeof(UnpackParameters) > bytes.size())
+        return error = "the unpacker's parameters are not in it", false;
+    stub.unpacker_bytes = bytes.size();
+    stub.fields_at = bytes.size();
+    bytes += placeholders;
+    const size_t packed_at = bytes.size();
+    bytes += packed;
+    if (base + bytes.size() > region && base < region_end)
+        return error = "the unpacker lies over the reader's addresses", false;
+
+    const Elf64_Ehdr& header = program.header;
+    const UnpackParameters parameters = {
+        ParametersMagic, base + packed_at, packed.size(), region, region_end - region, image.size(),
+        code_start, code_end - code_start, code_pages, code_pages_end - code_pages,
+        base + stub.fields_at, region + fields_in_image, placeholders.size(), header.e_entry,
+        best_lc, best_lp, best_pb};
+    std::memcpy(bytes.data() + parameters_at, &parameters, sizeof parameters);
+    segment.p_filesz = segment.p_memsz = bytes.size();
+    Elf64_Ehdr loader_header = loader.header;
+    loader_header.e_shoff = 0;
+    loader_header.e_shnum = 0;
+    loader_header.e_shstrndx = SHN_UNDEF;
+    std::memcpy(bytes.data(), &loader_header, sizeof loader_header);
+    std::memcpy(bytes.data() + loader_header.e_phoff, loader.segments.data(),
+                loader.segments.size() * sizeof(Elf64_Phdr));
+
+    stub.bytes = std::move(bytes);
+    stub.image_bytes = image.size();
+    stub.packed_bytes = packed.size();
+    stub.settings = "LZMA lc=" + std::to_string(best_lc) + " lp=" + std::to_string(best_lp) +
+                    " pb=" + std::to_string(best_pb);
+    return true;
+}

@@ -1,0 +1,123 @@
+// The stub's program start and end: the entry point the kernel jumps to,
+// the environment, static constructors, atexit handlers, exit and abort,
+// and errno.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "system_call.h"
+
+extern "C" {
+char** __environ = nullptr;
+extern char** environ __attribute__((alias("__environ")));
+void* __dso_handle = &__dso_handle;
+
+extern void (*__preinit_array_start[])(int, char**, char**) __attribute__((visibility("hidden")));
+extern void (*__preinit_array_end[])(int, char**, char**) __attribute__((visibility("hidden")));
+extern void (*__init_array_start[])(int, char**, char**) __attribute__((visibility("hidden")));
+extern void (*__init_array_end[])(int, char**, char**) __attribute__((visibility("hidden")));
+
+// Called by _start with the initial stack: sets the environment and runs
+// the static constructors; _start then calls main and exit.
+void kivo_stub_start(int argc, char** argv, char** envp) {
+    __environ = envp;
+    for (auto* init = __preinit_array_start; init != __preinit_array_end; ++init) (*init)(argc, argv, envp);
+    for (auto* init = __init_array_start; init != __init_array_end; ++init) (*init)(argc, argv, envp);
+}
+}
+
+// The kernel starts the program with argc, the arguments and the
+// environment on the stack and no return address; the stack is aligned to
+// 16 bytes for the calls.
+asm(R"(
+    .text
+    .globl _start
+    .type _start, @function
+_start:
+    xor %ebp, %ebp
+    mov (%rsp), %r12d
+    lea 8(%rsp), %r13
+    lea 16(%rsp,%r12,8), %r14
+    and $-16, %rsp
+    mov %r12d, %edi
+    mov %r13, %rsi
+    mov %r14, %rdx
+    call kivo_stub_start
+    mov %r12d, %edi
+    mov %r13, %rsi
+    mov %r14, %rdx
+    call main
+    mov %eax, %edi
+    call exit
+    hlt
+)");
+
+namespace {
+int error_number = 0;
+
+struct ExitHandler {
+    void (*function)(void*);
+    void* argument;
+};
+constexpr int MaxExitHandlers = 32;
+ExitHandler exit_handlers[MaxExitHandlers];
+int exit_handler_count = 0;
+
+void CallPlain(void* function) { reinterpret_cast<void (*)()>(function)(); }
+}  // namespace
+
+long stub_libc::Checked(long result) {
+    if (result < 0 && result > -4096) {
+        error_number = static_cast<int>(-result);
+        return -1;
+    }
+    return result;
+}
+
+extern "C" {
+int* __errno_location() noexcept { return &error_number; }
+
+int __cxa_atexit(void (*function)(void*), void* argument, void*) noexcept {
+    if (exit_handler_count == MaxExitHandlers) return -1;
+    exit_handlers[exit_handler_count++] = {function, argument};
+    return 0;
+}
+
+int atexit(void (*function)()) noexcept {
+    return __cxa_atexit(CallPlain, reinterpret_cast<void*>(function), nullptr);
+}
+
+void _exit(int status) {
+    for (;;) stub_libc::SystemCall(SYS_exit_group, status);
+}
+void _Exit(int status) noexcept { _exit(status); }
+
+void exit(int status) noexcept {
+    while (exit_handler_count > 0) {
+        const ExitHandler handler = exit_handlers[--exit_handler_count];
+        handler.function(handler.argument);
+    }
+    _exit(status);
+}
+
+void abort() noexcept {
+    sigset_t abort_only;
+    sigemptyset(&abort_only);
+    sigaddset(&abort_only, SIGABRT);
+    sigprocmask(SIG_UNBLOCK, &abort_only, nullptr);
+    raise(SIGABRT);
+    signal(SIGABRT, SIG_DFL);
+    raise(SIGABRT);
+    _exit(127);
+}
+
+char* getenv(const char* name) noexcept {
+    const size_t length = strlen(name);
+    if (__environ == nullptr || length == 0) return nullptr;
+    for (char** entry = __environ; *entry != nullptr; ++entry)
+        if (strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
+    return nullptr;
+}
+}
