@@ -1,12 +1,13 @@
 // Build tool part: the self-unpacking stub. The reader's loaded segments
 // become one memory image; the operands of its calls and jumps are made
-// absolute (they repeat, and compress better); LZMA compresses it with the
-// settings that give the fewest bytes. The unpacker program gets the image,
-// the plain fields and the parameters it needs, all in its one segment.
+// absolute (they repeat, and compress better); deflate compresses it (LZMA
+// would save about a kilobyte but takes milliseconds to unpack, which the
+// first screen would show). The unpacker program gets the image, the plain
+// fields and the parameters it needs, all in its one segment.
 #include "stub_packing.h"
 
 #include <elf.h>
-#include <lzma.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,8 +21,7 @@ constexpr uint64_t PageSize = 4096;
 // The unpacker's parameters, in the order the unpacker declares them.
 struct UnpackParameters {
     uint64_t magic, packed, packed_size, region, region_size, image_size, filter_start, filter_size,
-        code_pages, code_pages_size, fields_from, fields_to, fields_size, entry, literal_context_bits,
-        literal_position_bits, position_bits;
+        code_pages, code_pages_size, fields_from, fields_to, fields_size, entry;
 };
 
 struct Program {
@@ -70,23 +70,16 @@ void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
     }
 }
 
-bool Compress(const std::string& image, unsigned lc, unsigned lp, unsigned pb, std::string& packed) {
-    lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME)) return false;
-    options.lc = lc;
-    options.lp = lp;
-    options.pb = pb;
-    options.nice_len = 273;
-    options.dict_size = 1 << 20;
-    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    packed.assign(image.size() + image.size() / 2 + 1024, '\0');
-    size_t written = 0;
-    if (lzma_raw_buffer_encode(filters, nullptr, reinterpret_cast<const uint8_t*>(image.data()),
-                               image.size(), reinterpret_cast<uint8_t*>(packed.data()), &written,
-                               packed.size()) != LZMA_OK)
-        return false;
+// Raw deflate at libdeflate's strongest level.
+bool Compress(const std::string& image, std::string& packed) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(12);
+    if (compressor == nullptr) return false;
+    packed.assign(libdeflate_deflate_compress_bound(compressor, image.size()), '\0');
+    const size_t written = libdeflate_deflate_compress(compressor, image.data(), image.size(), packed.data(),
+                                                       packed.size());
+    libdeflate_free_compressor(compressor);
     packed.resize(written);
-    return true;
+    return written != 0;
 }
 }  // namespace
 
@@ -136,17 +129,7 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
                 code_start - region);
     std::string packed;
-    unsigned best_lc = 0, best_lp = 0, best_pb = 0;
-    for (unsigned lc = 0; lc <= 4; ++lc)
-        for (unsigned lp = 0; lc + lp <= 4; ++lp)
-            for (unsigned pb = 0; pb <= 2; ++pb) {
-                std::string candidate;
-                if (!Compress(image, lc, lp, pb, candidate)) return error = "LZMA compression failed", false;
-                if (packed.empty() || candidate.size() < packed.size()) {
-                    packed = std::move(candidate);
-                    best_lc = lc, best_lp = lp, best_pb = pb;
-                }
-            }
+    if (!Compress(image, packed)) return error = "compression failed", false;
 
     // The unpacker's one loaded segment, from the start of its file, grows
     // by the fields and the compressed image.
@@ -174,8 +157,7 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     const UnpackParameters parameters = {
         ParametersMagic, base + packed_at, packed.size(), region, region_end - region, image.size(),
         code_start, code_end - code_start, code_pages, code_pages_end - code_pages,
-        base + stub.fields_at, region + fields_in_image, placeholders.size(), header.e_entry,
-        best_lc, best_lp, best_pb};
+        base + stub.fields_at, region + fields_in_image, placeholders.size(), header.e_entry};
     std::memcpy(bytes.data() + parameters_at, &parameters, sizeof parameters);
     segment.p_filesz = segment.p_memsz = bytes.size();
     Elf64_Ehdr loader_header = loader.header;
@@ -189,7 +171,6 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     stub.bytes = std::move(bytes);
     stub.image_bytes = image.size();
     stub.packed_bytes = packed.size();
-    stub.settings = "LZMA lc=" + std::to_string(best_lc) + " lp=" + std::to_string(best_lp) +
-                    " pb=" + std::to_string(best_pb);
+    stub.settings = "deflate, libdeflate level 12";
     return true;
 }

@@ -1,5 +1,5 @@
 // The reader stub's unpacker: the stub holds the reader program compressed
-// (LZMA), and this small static program, which the kernel starts, rebuilds
+// (deflate), and this small static program, which the kernel starts, rebuilds
 // the reader's memory image in place, puts the plain name and page-count
 // fields into it, and jumps to the reader's entry with the initial stack.
 // Nothing is written to disk and nothing else is executed.
@@ -27,7 +27,6 @@ struct UnpackParameters {
     uint64_t fields_to;     // the reader's field storage
     uint64_t fields_size;
     uint64_t entry;
-    uint64_t literal_context_bits, literal_position_bits, position_bits;
 };
 }  // namespace
 
@@ -40,179 +39,188 @@ asm(R"(
     .globl kivo_unpack_parameters
 kivo_unpack_parameters:
     .quad 0x4b49564f554e504b
-    .zero 16 * 8
+    .zero 13 * 8
 )");
 
 namespace {
 using stub_libc::SystemCall;
 
-// The LZMA range decoder and the probability models, as in the LZMA
-// specification, decoding into the flat output buffer that is its own
-// dictionary.
-struct RangeDecoder {
+// Inflate (raw deflate, RFC 1951) into the flat output buffer, which is
+// its own window. A code of up to 9 bits is found in one table look-up;
+// longer ones are walked a bit at a time over the canonical code counts.
+constexpr unsigned FastBits = 9;
+
+struct Huffman {
+    uint16_t counts[16];            // codes of each length
+    uint16_t symbols[288];          // symbols in code order
+    uint16_t fast[1u << FastBits];  // symbol << 4 | length, by the next 9 bits; 0 for longer codes
+};
+
+struct Inflater {
     const uint8_t* in;
     const uint8_t* end;
-    uint32_t range;
-    uint32_t code;
+    uint32_t bit_buffer;
+    unsigned bit_count;
 
-    uint8_t Byte() { return in < end ? *in++ : 0; }
-    void Normalize() {
-        if (range < (1u << 24)) {
-            range <<= 8;
-            code = (code << 8) | Byte();
+    // At least 25 bits in the buffer.
+    void Refill() {
+        while (bit_count <= 24) {
+            bit_buffer |= static_cast<uint32_t>(in < end ? *in++ : 0) << bit_count;
+            bit_count += 8;
         }
     }
-    unsigned Bit(uint16_t* probability) {
-        const uint32_t bound = (range >> 11) * *probability;
-        unsigned bit;
-        if (code < bound) {
-            *probability = static_cast<uint16_t>(*probability + ((2048 - *probability) >> 5));
-            range = bound;
-            bit = 0;
-        } else {
-            *probability = static_cast<uint16_t>(*probability - (*probability >> 5));
-            code -= bound;
-            range -= bound;
-            bit = 1;
+    void Drop(unsigned count) {
+        bit_buffer >>= count;
+        bit_count -= count;
+    }
+    unsigned Bits(unsigned count) {
+        Refill();
+        const unsigned value = bit_buffer & ((1u << count) - 1);
+        Drop(count);
+        return value;
+    }
+    unsigned Decode(const Huffman& code) {
+        Refill();
+        const unsigned entry = code.fast[bit_buffer & ((1u << FastBits) - 1)];
+        if (entry != 0) {
+            Drop(entry & 15);
+            return entry >> 4;
         }
-        Normalize();
-        return bit;
-    }
-    unsigned Direct(unsigned count) {
-        unsigned result = 0;
-        while (count-- > 0) {
-            range >>= 1;
-            const unsigned bit = code >= range;
-            if (bit) code -= range;
-            result = (result << 1) | bit;
-            Normalize();
+        int first = 0, index = 0, value = 0;
+        uint32_t bits = bit_buffer;
+        for (unsigned length = 1; length < 16; ++length) {
+            value |= static_cast<int>(bits & 1);
+            bits >>= 1;
+            const int count = code.counts[length];
+            if (value - first < count) {
+                Drop(length);
+                return code.symbols[index + value - first];
+            }
+            index += count;
+            first = (first + count) << 1;
+            value <<= 1;
         }
-        return result;
-    }
-    unsigned Tree(uint16_t* probabilities, unsigned bits) {
-        unsigned m = 1;
-        for (unsigned i = 0; i < bits; ++i) m = (m << 1) | Bit(probabilities + m);
-        return m - (1u << bits);
-    }
-    unsigned Reverse(uint16_t* probabilities, unsigned bits) {
-        unsigned m = 1, symbol = 0;
-        for (unsigned i = 0; i < bits; ++i) {
-            const unsigned bit = Bit(probabilities + m);
-            m = (m << 1) | bit;
-            symbol |= bit << i;
-        }
-        return symbol;
-    }
-    // A match length less 2: choice, choice 2, low and middle trees per
-    // position state, one high tree.
-    unsigned Length(uint16_t* probabilities, unsigned position_state) {
-        if (!Bit(probabilities)) return Tree(probabilities + 2 + position_state * 8, 3);
-        if (!Bit(probabilities + 1)) return 8 + Tree(probabilities + 130 + position_state * 8, 3);
-        return 16 + Tree(probabilities + 258, 8);
+        return 0;  // not a code: damaged data, which the sealing never makes
     }
 };
 
-// The probability models, in one array.
-constexpr int IsMatch = 0;
-constexpr int IsRep = IsMatch + 192;
-constexpr int IsRepG0 = IsRep + 12;
-constexpr int IsRepG1 = IsRepG0 + 12;
-constexpr int IsRepG2 = IsRepG1 + 12;
-constexpr int IsRep0Long = IsRepG2 + 12;
-constexpr int PositionSlot = IsRep0Long + 192;
-constexpr int PositionModels = PositionSlot + 256;
-constexpr int Align = PositionModels + 115;
-constexpr int MatchLength = Align + 16;
-constexpr int RepLength = MatchLength + 514;
-constexpr int Literal = RepLength + 514;
-constexpr int MaxModels = Literal + (0x300 << 4);
+void Build(Huffman& code, const uint8_t* lengths, unsigned count) {
+    uint16_t offsets[16];
+    unsigned next_code[16];
+    for (uint16_t& c : code.counts) c = 0;
+    for (uint16_t& entry : code.fast) entry = 0;
+    for (unsigned i = 0; i < count; ++i) ++code.counts[lengths[i]];
+    code.counts[0] = 0;
+    offsets[1] = 0;
+    next_code[1] = 0;
+    for (unsigned length = 1; length < 15; ++length) {
+        offsets[length + 1] = static_cast<uint16_t>(offsets[length] + code.counts[length]);
+        next_code[length + 1] = (next_code[length] + code.counts[length]) << 1;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned length = lengths[i];
+        if (length == 0) continue;
+        code.symbols[offsets[length]++] = static_cast<uint16_t>(i);
+        const unsigned bits = next_code[length]++;
+        if (length > FastBits) continue;
+        // The stream holds a code's bits first bit first: the table is
+        // indexed by the code reversed, for every value of the bits after it.
+        unsigned reversed = 0;
+        for (unsigned k = 0; k < length; ++k) reversed = (reversed << 1) | ((bits >> k) & 1);
+        for (unsigned j = reversed; j < (1u << FastBits); j += 1u << length)
+            code.fast[j] = static_cast<uint16_t>(i << 4 | length);
+    }
+}
 
-void Decode(const UnpackParameters& p, uint8_t* out) {
-    uint16_t models[MaxModels];
-    for (uint16_t& model : models) model = 1024;
-    RangeDecoder rc{reinterpret_cast<const uint8_t*>(p.packed),
-                    reinterpret_cast<const uint8_t*>(p.packed + p.packed_size), 0xFFFFFFFF, 0};
-    for (int i = 0; i < 5; ++i) rc.code = (rc.code << 8) | rc.Byte();
+// Base values and extra bits of the length codes 257 to 285 and the
+// distance codes 0 to 29, as RFC 1951 lists them, made by their rule.
+struct Tables {
+    uint16_t length_base[29], distance_base[30];
+    uint8_t length_extra[29], distance_extra[30];
+};
+void MakeTables(Tables& t) {
+    unsigned base = 3;
+    for (unsigned i = 0; i < 28; ++i) {
+        t.length_extra[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
+        t.length_base[i] = static_cast<uint16_t>(base);
+        base += 1u << t.length_extra[i];
+    }
+    t.length_extra[28] = 0;
+    t.length_base[28] = 258;
+    base = 1;
+    for (unsigned i = 0; i < 30; ++i) {
+        t.distance_extra[i] = static_cast<uint8_t>(i < 4 ? 0 : (i - 2) / 2);
+        t.distance_base[i] = static_cast<uint16_t>(base);
+        base += 1u << t.distance_extra[i];
+    }
+}
 
-    const unsigned lc = static_cast<unsigned>(p.literal_context_bits);
-    const uint64_t lp_mask = (1u << p.literal_position_bits) - 1;
-    const uint64_t pb_mask = (1u << p.position_bits) - 1;
+void Inflate(const UnpackParameters& p, uint8_t* out) {
+    Inflater z{reinterpret_cast<const uint8_t*>(p.packed),
+               reinterpret_cast<const uint8_t*>(p.packed + p.packed_size), 0, 0};
     const uint64_t size = p.image_size;
     uint64_t pos = 0;
-    unsigned state = 0;
-    uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
-    while (pos < size) {
-        const unsigned position_state = static_cast<unsigned>(pos & pb_mask);
-        if (!rc.Bit(&models[IsMatch + (state << 4) + position_state])) {
-            const unsigned previous = pos > 0 ? out[pos - 1] : 0;
-            uint16_t* literal =
-                &models[Literal + 0x300 * (((pos & lp_mask) << lc) + (previous >> (8 - lc)))];
-            unsigned symbol = 1;
-            if (state >= 7) {
-                unsigned match_byte = out[pos - rep0 - 1];
-                do {
-                    const unsigned match_bit = (match_byte >> 7) & 1;
-                    match_byte <<= 1;
-                    const unsigned bit = rc.Bit(&literal[((1 + match_bit) << 8) + symbol]);
-                    symbol = (symbol << 1) | bit;
-                    if (match_bit != bit) break;
-                } while (symbol < 0x100);
-            }
-            while (symbol < 0x100) symbol = (symbol << 1) | rc.Bit(&literal[symbol]);
-            out[pos++] = static_cast<uint8_t>(symbol);
-            state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
+    Tables tables;
+    MakeTables(tables);
+    Huffman literals, distances;
+    uint8_t lengths[320];
+    unsigned last;
+    do {
+        last = z.Bits(1);
+        const unsigned type = z.Bits(2);
+        if (type == 0) {  // stored: byte-aligned length, its complement, the bytes
+            z.Drop(z.bit_count & 7);
+            unsigned count = z.Bits(16);
+            z.Bits(16);
+            while (count-- > 0 && pos < size) out[pos++] = static_cast<uint8_t>(z.Bits(8));
             continue;
         }
-        unsigned length;
-        if (rc.Bit(&models[IsRep + state])) {
-            if (!rc.Bit(&models[IsRepG0 + state])) {
-                if (!rc.Bit(&models[IsRep0Long + (state << 4) + position_state])) {
-                    state = state < 7 ? 9 : 11;
-                    out[pos] = out[pos - rep0 - 1];
-                    ++pos;
+        unsigned literal_count = 288, distance_count = 30;
+        if (type == 1) {  // the fixed codes
+            for (unsigned i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+            for (unsigned i = 0; i < 30; ++i) lengths[288 + i] = 5;
+        } else {  // dynamic codes, their lengths coded by a code of their own
+            static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+            literal_count = z.Bits(5) + 257;
+            distance_count = z.Bits(5) + 1;
+            const unsigned length_codes = z.Bits(4) + 4;
+            uint8_t code_lengths[19] = {};
+            for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<uint8_t>(z.Bits(3));
+            Huffman length_code;
+            Build(length_code, code_lengths, 19);
+            for (unsigned i = 0; i < literal_count + distance_count;) {
+                const unsigned symbol = z.Decode(length_code);
+                if (symbol < 16) {
+                    lengths[i++] = static_cast<uint8_t>(symbol);
                     continue;
                 }
-            } else {
-                uint32_t distance;
-                if (!rc.Bit(&models[IsRepG1 + state])) {
-                    distance = rep1;
-                } else {
-                    if (!rc.Bit(&models[IsRepG2 + state])) {
-                        distance = rep2;
-                    } else {
-                        distance = rep3;
-                        rep3 = rep2;
-                    }
-                    rep2 = rep1;
-                }
-                rep1 = rep0;
-                rep0 = distance;
+                uint8_t repeated = 0;
+                unsigned repeat;
+                if (symbol == 16) repeated = i > 0 ? lengths[i - 1] : 0, repeat = 3 + z.Bits(2);
+                else if (symbol == 17) repeat = 3 + z.Bits(3);
+                else repeat = 11 + z.Bits(7);
+                while (repeat-- > 0 && i < 320) lengths[i++] = repeated;
             }
-            length = rc.Length(&models[RepLength], position_state);
-            state = state < 7 ? 8 : 11;
-        } else {
-            rep3 = rep2;
-            rep2 = rep1;
-            rep1 = rep0;
-            length = rc.Length(&models[MatchLength], position_state);
-            state = state < 7 ? 7 : 10;
-            const unsigned length_state = length < 3 ? length : 3;
-            const unsigned slot = rc.Tree(&models[PositionSlot + (length_state << 6)], 6);
-            if (slot < 4) {
-                rep0 = slot;
-            } else {
-                const unsigned direct = (slot >> 1) - 1;
-                uint32_t distance = (2 | (slot & 1)) << direct;
-                if (slot < 14)
-                    distance += rc.Reverse(&models[PositionModels + distance - slot], direct);
-                else
-                    distance += (rc.Direct(direct - 4) << 4) + rc.Reverse(&models[Align], 4);
-                rep0 = distance;
-            }
-            if (rep0 == 0xFFFFFFFF) break;  // the end marker
         }
-        for (length += 2; length > 0 && pos < size; --length, ++pos) out[pos] = out[pos - rep0 - 1];
-    }
+        Build(literals, lengths, literal_count);
+        Build(distances, lengths + literal_count, distance_count);
+        for (;;) {
+            unsigned symbol = z.Decode(literals);
+            if (symbol < 256) {
+                if (pos < size) out[pos++] = static_cast<uint8_t>(symbol);
+                continue;
+            }
+            if (symbol == 256) break;
+            symbol -= 257;
+            if (symbol >= 29) return;
+            unsigned length = tables.length_base[symbol] + z.Bits(tables.length_extra[symbol]);
+            const unsigned distance_code = z.Decode(distances);
+            if (distance_code >= 30) return;
+            const uint64_t distance = tables.distance_base[distance_code] + z.Bits(tables.distance_extra[distance_code]);
+            if (distance > pos) return;
+            for (; length > 0 && pos < size; --length, ++pos) out[pos] = out[pos - distance];
+        }
+    } while (!last && pos < size);
 }
 
 // Undoes the sealing's filter of the code: the 32-bit operands of calls and
@@ -248,7 +256,7 @@ extern "C" uint64_t kivo_unpack() {
                                PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     if (at != static_cast<long>(p.region)) Fail();
     uint8_t* image = reinterpret_cast<uint8_t*>(p.region);
-    Decode(p, image);
+    Inflate(p, image);
     UnfilterCalls(reinterpret_cast<uint8_t*>(p.filter_start), p.filter_size, p.filter_start - p.region);
     const uint8_t* from = reinterpret_cast<const uint8_t*>(p.fields_from);
     uint8_t* to = reinterpret_cast<uint8_t*>(p.fields_to);

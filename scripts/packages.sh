@@ -3,7 +3,7 @@
 kivo_install_packages() {
   # dpkg-dev and file: cpack computes the Debian package's Depends with them.
   # libvterm: kivopop's model of the screen (and the tests' terminal).
-  local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev liblzma-dev)
+  local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libdeflate-dev)
   if [ "${1:-}" = tests ]; then
     wanted+=(libgtest-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
   fi

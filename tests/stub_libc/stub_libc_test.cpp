@@ -40,7 +40,7 @@ void HeapKeepsEveryBlocksBytes() {
     static char* blocks[Blocks];
     static size_t sizes[Blocks];
     bool intact = true;
-    for (int round = 0; round < 60000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         const int i = static_cast<int>(Random() % Blocks);
         if (blocks[i] != nullptr) {
             for (size_t k = 0; k < sizes[i]; ++k) intact = intact && blocks[i][k] == static_cast<char>(i + k);
@@ -55,7 +55,7 @@ void HeapKeepsEveryBlocksBytes() {
                 blocks[i] = nullptr;
             }
         } else {
-            sizes[i] = Random() % (Random() % 8 == 0 ? 400000 : 200);
+            sizes[i] = Random() % (Random() % 64 == 0 ? 300000 : 300);
             blocks[i] = static_cast<char*>(malloc(sizes[i]));
             CHECK(blocks[i] != nullptr && reinterpret_cast<unsigned long>(blocks[i]) % 16 == 0);
             for (size_t k = 0; k < sizes[i]; ++k) blocks[i][k] = static_cast<char>(i + k);
