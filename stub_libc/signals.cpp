@@ -90,6 +90,11 @@ __sighandler_t signal(int number, __sighandler_t handler) noexcept {
     return sigaction(number, &action, &old) == -1 ? SIG_ERR : old.sa_handler;
 }
 
+// The real-time signals as the system's C library numbers them (it keeps
+// the first two for its threads), so that the stub handles the same ones.
+int __libc_current_sigrtmin() noexcept { return 34; }
+int __libc_current_sigrtmax() noexcept { return KernelSignals; }
+
 int kill(pid_t process, int number) noexcept { return static_cast<int>(Call(SYS_kill, process, number)); }
 int raise(int number) noexcept {
     return static_cast<int>(Call(SYS_tgkill, Call(SYS_getpid), Call(SYS_gettid), number));
