@@ -146,6 +146,7 @@ void RunPopUpFrame(int master, pid_t shell) {
     HostTerminalSize(rows, columns);
     FillTextMemoryFromModel();
     SetPresenterMonochrome(TerminalMonitorKind() == 1);
+    SetPresenterSevenBit(!ModelUtf8());
     SetPresenterTerminalSize(rows, columns);
     MarkPresenterShown();
     ResetInput();
