@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs every benchmark against one build: stub size, first screen, page
-# down and conversion.   bench/run.sh [build-dir]
+# down, conversion, and kivopop's relaying and keys.   bench/run.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
-cmake --build "$build" --target kivo-stub kivo bench_first_screen bench_page_down
+cmake --build "$build" --target kivo-stub kivo bench_first_screen bench_page_down \
+  bench_relay bench_popup_keys
 "$here/stub_size.sh" "$build"
 echo
 "$build/bin/bench_first_screen"
@@ -12,3 +13,7 @@ echo
 "$build/bin/bench_page_down"
 echo
 "$here/convert.sh" "$build"
+echo
+"$build/bin/bench_relay"
+echo
+"$build/bin/bench_popup_keys"

@@ -183,6 +183,31 @@ TEST(PopUpHost, EveryFormOfTheHotKeyPopsUpAndNoneReachesTheChild) {
         << screen.RowText(24);
 }
 
+TEST(PopUpHost, KeysAfterTheHotKeyGoToThePopUpAndAHotKeyInItIsForgotten) {
+    PtyScreen screen(TestChild("full"));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10; }, Long));
+    const std::string before = screen.Snapshot();
+    // Alt-R and Escape in one read: the Escape is the pop-up's.
+    screen.Send("\x1br\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.Output().find("\x1b[?1003h") != std::string::npos; }, Long));
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
+        << Differences(screen.Snapshot(), before);
+    // Alt-R in a pop-up does nothing there and nothing afterwards.
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    screen.Send("\x1br");
+    screen.Settle(milliseconds(300));
+    EXPECT_TRUE(PopUpShown(screen));
+    screen.Send("\x1b");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    screen.Settle(milliseconds(300));
+    EXPECT_TRUE(PopUpGone(screen));
+    screen.Send("x");
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(24).rfind("\u2500IN 78 ", 0) == 0; }, Long))
+        << screen.RowText(24);
+}
+
 TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
     PtyScreen screen(TestChild("full"));
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
