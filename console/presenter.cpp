@@ -235,7 +235,6 @@ void MarkPresenterShown() {
     written_attribute = -1;
     visibility_shown = -1;
     terminal_row = terminal_column = 0;
-    pointer_drawn = -1;
     line_drawing = false;
 }
 

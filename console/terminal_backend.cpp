@@ -355,6 +355,16 @@ void RestoreTerminal() {
 
 int TerminalMonitorKind() { return DetectMonitorKind(); }
 
+void PresentForTerminal() {
+    SetPresenterMonochrome(DetectMonitorKind() == 1);
+    // In a locale that is not UTF-8 the terminal takes 7-bit bytes only.
+    SetPresenterSevenBit(!LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+    // Direct colour, as terminals announce it: the PC colours as exact RGB.
+    const char* colorterm = std::getenv("COLORTERM");
+    SetPresenterDirectColour(colorterm != nullptr &&
+                             (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0));
+}
+
 bool TerminalReportsMouse() { return TermReportsMouse(std::getenv("TERM")); }
 
 void InstallTerminalBackend() {
@@ -390,13 +400,7 @@ void InstallTerminalBackend() {
 
     mouse_wanted = on_terminal && TermReportsMouse(std::getenv("TERM"));
     SetMouseAvailable(mouse_wanted);
-    SetPresenterMonochrome(DetectMonitorKind() == 1);
-    // In a locale that is not UTF-8 the terminal takes 7-bit bytes only.
-    SetPresenterSevenBit(!LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
-    // Direct colour, as terminals announce it: the PC colours as exact RGB.
-    const char* colorterm = std::getenv("COLORTERM");
-    SetPresenterDirectColour(colorterm != nullptr &&
-                             (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0));
+    PresentForTerminal();
     ReadTerminalSize();
     if (on_terminal) AskToGrow();
 

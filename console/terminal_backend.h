@@ -12,3 +12,6 @@ void RestoreTerminal();
 // share it: MonitorKind (7 colour, 1 monochrome) and xterm mouse reports.
 int TerminalMonitorKind();
 bool TerminalReportsMouse();
+// The presenter set for the terminal the environment names: monochrome,
+// 7-bit output outside UTF-8 locales, direct colour.
+void PresentForTerminal();

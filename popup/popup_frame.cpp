@@ -145,8 +145,7 @@ void RunPopUpFrame(int master, pid_t shell) {
     int rows = 0, columns = 0;
     HostTerminalSize(rows, columns);
     FillTextMemoryFromModel();
-    SetPresenterMonochrome(TerminalMonitorKind() == 1);
-    SetPresenterSevenBit(!ModelUtf8());
+    PresentForTerminal();
     SetPresenterTerminalSize(rows, columns);
     MarkPresenterShown();
     ResetInput();
