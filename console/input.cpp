@@ -13,8 +13,8 @@
 
 namespace {
 constexpr int QueueSize = 128;
-// Wheel reports this close together are one notch: some terminals send two
-// or more reports for each.
+// Wheel reports the same way this close together are one notch: some
+// terminals send two or more reports for each.
 constexpr int WheelTogetherMs = 40;
 
 KeyDecoder decoder;
@@ -27,6 +27,7 @@ bool after_cr = false;     // the last byte read was CR
 int last_buttons = 0;     // button bits after the last report filed
 int64_t pending_since = 0;  // when the decoder last got bytes or time
 int64_t last_wheel_ms = -WheelTogetherMs;  // when a wheel notch last counted
+int last_wheel_key = 0;                    // and its way (PgUp or PgDn)
 InputEvents events;
 
 // Files the decoded events; returns how many there were.
@@ -40,8 +41,9 @@ int FileEvents() {
         if (notice && (event.kind != InputEvent::Kind::Key || event.key != 27)) continue;
         if (event.wheel) {
             const int64_t now = Backend().NowMs();
-            if (now - last_wheel_ms < WheelTogetherMs) continue;
+            if (event.key == last_wheel_key && now - last_wheel_ms < WheelTogetherMs) continue;
             last_wheel_ms = now;
+            last_wheel_key = event.key;
         }
         ++filed;
         if (event.kind == InputEvent::Kind::Key) {
@@ -160,5 +162,6 @@ void ResetInput() {
     last_buttons = 0;
     pending_since = 0;
     last_wheel_ms = -WheelTogetherMs;
+    last_wheel_key = 0;
     events.clear();
 }

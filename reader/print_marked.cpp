@@ -28,7 +28,7 @@ void WaitForKey() {
         if (PollKey() != 0) break;
         if (Settings->print_waits_take_clicks) {
             MouseState(x, y, buttons);
-            if (buttons == 1) return;
+            if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on
         }
     }
     MouseState(x, y, buttons);

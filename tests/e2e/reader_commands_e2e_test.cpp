@@ -187,6 +187,20 @@ TEST_F(ReaderCommandsE2e, RxvtMotionAfterAClickPressesNothing) {
     ExpectExitRestoresTerminal();
 }
 
+// alacritty sends two wheel reports for one notch: one notch, one page.
+TEST_F(ReaderCommandsE2e, OneWheelNotchPagesOnce) {
+    PtyScreen& screen = *Run(200);
+    screen.Send("\x1b[<65;40;10M\x1b[<65;40;10M");  // CSI < 65;x;y M twice: wheel down
+    ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    screen.Send("\x1b[B");  // CSI B: cursor down, served after the notch
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
+    EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    screen.Send("\x1b[<64;40;10M\x1b[<64;40;10M");  // wheel up, twice for one notch
+    ASSERT_TRUE(ShowsPage(1)) << screen.RowText(1);
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
 TEST_F(ReaderCommandsE2e, ClicksOnTheTextSetTheMarkers) {
     PtyScreen& screen = *Run(100);
     screen.Click(5, 30);

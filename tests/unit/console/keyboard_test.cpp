@@ -138,13 +138,14 @@ TEST_F(Keyboard, WheelReportsArrivingTogetherCountOnce) {
     HeadlessInput(down + down);  // two reports for one notch in one read
     HeadlessInputAt(20, down);   // and a third soon after
     HeadlessInputAt(300, up + up);
+    HeadlessInputAt(310, down);  // the other way is another notch, however soon
     HeadlessInputAt(600, down);
     std::string keys;
     for (int read = 0; read < 10; ++read) {
         PumpInput(100);
         while (KeyWaiting()) keys += std::to_string(TakeKey()) + " ";
     }
-    EXPECT_EQ(keys, "-81 -73 -81 ");
+    EXPECT_EQ(keys, "-81 -73 -81 -81 ");
 }
 
 TEST_F(Keyboard, DelayLastsAbout125MsForAHundredUnits) {
