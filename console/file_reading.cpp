@@ -126,6 +126,16 @@ std::string ReadLine(int handle, std::string& buffer) {
     return std::string(buffer.data(), cut.line_length);
 }
 
+void ReadBlock(int handle, std::string& block, size_t size) {
+    FileError = 0;
+    block.resize(size);
+    ssize_t got;
+    while ((got = read(handle, block.data(), size)) < 0 && errno == EINTR) {
+    }
+    if (got < 0) RecordErrno();
+    block.resize(got < 0 ? 0 : static_cast<size_t>(got));
+}
+
 void CloseFile(int handle) {
     FileError = 0;
     if ((handle >= 0 && handle <= 4) || close(handle) != 0) FileError = 52;

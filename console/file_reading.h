@@ -13,6 +13,9 @@ int AtEndOfFile(int handle);  // -1 at the end (or on failure), else 0
 // The next line, at most buffer.size() bytes; see the line-end rules.
 std::string ReadLine(int handle, std::string& buffer);
 void CloseFile(int handle);
+// Up to `size` bytes from the file position; the block holds what was read
+// (nothing at the end of the file or on failure).
+void ReadBlock(int handle, std::string& block, size_t size);
 
 // The line-end rule on bytes in memory, as ReadLine applies it with a buffer
 // of `limit` bytes. data holds the bytes from the start of the line: at

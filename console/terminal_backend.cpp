@@ -367,18 +367,24 @@ void PresentForTerminal() {
 
 bool TerminalReportsMouse() { return TermReportsMouse(std::getenv("TERM")); }
 
-void InstallTerminalBackend() {
+void InstallTerminalBackend(bool questions_on_stderr) {
+    // Descriptors 0 to 2 are never ours: a closed one is opened on /dev/null
+    // (open takes the lowest free descriptor), so that neither the wake pipe
+    // nor a file takes its place, and a closed input reads as its end.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     InstallBackend(terminal);
     Catch(SIGPIPE, OnBrokenPipe);
     on_terminal = isatty(1) != 0;
-    asking_on_stderr = !on_terminal && isatty(0) && isatty(2);
+    asking_on_stderr = questions_on_stderr && !on_terminal && isatty(0) && isatty(2);
     if (!on_terminal && !asking_on_stderr) return;
 
     tty_fd = isatty(0) ? 0 : 1;
     if (tcgetattr(tty_fd, &saved_modes) == 0) {
         modes_known = true;
-        // Raw input, except that Ctrl-C, Ctrl-\ and Ctrl-Z still send their
-        // signals (the handlers below put the terminal back first).
+        // Raw input, except that Ctrl-C and Ctrl-Z still send their signals
+        // (the handlers below put the terminal back first). Ctrl-\ is the
+        // key 28, as on the PC, not a signal.
         raw_modes = saved_modes;
         raw_modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR |
                                                      IGNCR | ICRNL | IXON);
@@ -388,6 +394,7 @@ void InstallTerminalBackend() {
         raw_modes.c_cflag |= CS8;
         raw_modes.c_cc[VMIN] = 1;
         raw_modes.c_cc[VTIME] = 0;
+        raw_modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     }
     if (pipe(wake_pipe) == 0) {
         for (int fd : wake_pipe) {

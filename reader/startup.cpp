@@ -13,16 +13,12 @@
 #include "reader_state.h"
 #include "text.h"
 
-namespace {
-// The command tail as a number: blanks and tabs in front are dropped, the
-// rest read as a signed decimal (or &H hexadecimal) number; 0 without digits.
 int64_t OffsetFromCommandTail(const std::string& command_tail) {
     size_t start = 0;
     while (start < command_tail.size() && (command_tail[start] == ' ' || command_tail[start] == '\t'))
         ++start;
     return TextNumber(command_tail.substr(start));
 }
-}  // namespace
 
 void StartReader(const std::string& own_file, const std::string& command_tail) {
     PageStarts.clear();  // no page start known yet

@@ -1,7 +1,12 @@
 // Reader start-up: saves what the exit puts back, chooses the colour set,
 // reads the command line, opens the document's own file and reads page 1.
 #pragma once
+#include <cstdint>
 #include <string>
+
+// The command tail as a number: blanks and tabs in front are dropped, the
+// rest read as a signed decimal (or &H hexadecimal) number; 0 without digits.
+int64_t OffsetFromCommandTail(const std::string& command_tail);
 
 // own_file: the path of the running document ("" = not known, then the name
 // in NameField in the current directory); command_tail: the command line.

@@ -252,7 +252,12 @@ TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
     ASSERT_TRUE(ShowsPage(2));
     for (int closing = 0; closing < 2; ++closing) {
         screen.Send(F1);
-        ASSERT_TRUE(screen.WaitFor([&] { return RowShows(screen, 25, rows[24]); }));
+        // A frame can reach the terminal in several reads: wait for all of it.
+        screen.WaitFor([&] {
+            for (int row = 1; row <= 25; ++row)
+                if (!RowShows(screen, row, rows[row - 1])) return false;
+            return true;
+        });
         for (int row = 1; row <= 25; ++row)
             EXPECT_TRUE(RowShows(screen, row, rows[row - 1])) << "row " << row << ": " << screen.RowText(row);
         for (int row = 1; row <= 25; ++row) {
