@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,33 +49,21 @@ char** ClientEnvironment() {
 
 // Starts a client with standard input from in_fd (or /dev/null when -1),
 // standard output into out_fd (or /dev/null) and standard error discarded.
+// The child makes only system calls between fork and exec.
 pid_t StartClient(const char* const* argv, int in_fd, int out_fd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);  // we ignore it; the client must not
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
     char** environment = ClientEnvironment();
-    int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, const_cast<char* const*>(argv),
-                              environment ? environment : environ);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(in_fd >= 0 ? in_fd : null_fd, 0);
+        dup2(out_fd >= 0 ? out_fd : null_fd, 1);
+        dup2(null_fd, 2);
+        signal(SIGPIPE, SIG_DFL);  // we ignore it; the client must not
+        execvpe(argv[0], const_cast<char* const*>(argv), environment ? environment : environ);
+        _exit(127);
+    }
     std::free(environment);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
+    return pid;
 }
 
 // Waits for a child until the deadline; kills it when it is not done by then.
@@ -136,17 +123,12 @@ bool HasLine(const char* answer, const char* first, const char* second) {
     return std::strstr(answer, line) != nullptr;
 }
 
-// Whether lpoptions lists `raw` as set for the destination: the user wants
-// the document's bytes to reach the printer unchanged.
+// Whether lpoptions lists `raw` as set for the destination (as
+// `lpoptions -p NAME -o raw` sets it): the user wants the document's bytes
+// to reach the printer unchanged.
 bool RawWanted(const char* options) {
-    for (const char* at = options; (at = std::strstr(at, "raw")) != nullptr; at += 3) {
-        const char* value = at + 3;
-        if ((at == options || at[-1] == ' ') &&
-            (*value == '\0' || *value == ' ' || *value == '\n' || std::strncmp(value, "=true", 5) == 0 ||
-             std::strncmp(value, "=yes", 4) == 0 || std::strncmp(value, "=on", 3) == 0))
-            return true;
-    }
-    return false;
+    const char* at = std::strstr(options, "raw=true");
+    return at != nullptr && (at == options || at[-1] == ' ');
 }
 
 // One lp run with the bytes on its standard input, waited for as long as it
@@ -178,12 +160,11 @@ bool Submit(const char* format_option, const std::string& bytes) {
 // queue that takes only raw jobs, or a user who set `raw` for it, gets the
 // bytes unchanged.
 [[noreturn]] void FeedJob(const std::string& bytes) {
+    // The terminal is not the feeder's: with descriptors 0 to 2 on /dev/null
+    // nothing it inherited (the handlers that put the terminal back) can
+    // reach the terminal, and in its own session no key sends it a signal.
     const int null_fd = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd <= 2; ++fd) dup2(null_fd, fd);  // the terminal is not ours
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int signal_number = 1; signal_number < 32; ++signal_number) signal(signal_number, SIG_DFL);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null_fd, fd);
     signal(SIGPIPE, SIG_IGN);  // an lp that goes away fails the write only
     char options[4096];
     const char* destination = Destination();

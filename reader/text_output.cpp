@@ -9,13 +9,12 @@
 #include "document_layout.h"
 #include "file_reading.h"
 #include "startup.h"
-#include "text.h"
 
 int WriteDocumentText(const std::string& own_file, const std::string& command_tail) {
     const int64_t offset = OffsetFromCommandTail(command_tail);
     if (offset < 0) return 0;
     int handle = -1;
-    OpenFile(own_file.empty() ? Trim(NameField()) : own_file, handle);
+    OpenFile(own_file, handle);
     if (handle < 0) return 0;
     SeekFile(handle, offset == 0 ? TextOrigin : offset);
     std::string block;

@@ -5,5 +5,5 @@
 
 // Copies the document's bytes unchanged to standard output, from TextOrigin,
 // or from the byte offset on the command line (nothing for a negative one).
-// own_file as for StartReader. Returns the exit status, 0.
+// own_file: the path of the running document. Returns the exit status, 0.
 int WriteDocumentText(const std::string& own_file, const std::string& command_tail);
