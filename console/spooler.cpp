@@ -59,7 +59,8 @@ pid_t StartClient(const char* const* argv, int in_fd, int out_fd) {
         dup2(out_fd >= 0 ? out_fd : null_fd, 1);
         dup2(null_fd, 2);
         signal(SIGPIPE, SIG_DFL);  // we ignore it; the client must not
-        execvpe(argv[0], const_cast<char* const*>(argv), environment ? environment : environ);
+        if (environment) environ = environment;  // the child's own copy of the variable
+        execvp(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
     std::free(environment);
