@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "file_reading.h"
 
@@ -56,12 +58,6 @@ std::string AliasPart(const std::string& text, size_t from, size_t to, size_t lo
     return part;
 }
 
-bool Taken(const std::vector<DosEntry>& entries, const std::string& dos_name) {
-    for (const DosEntry& entry : entries)
-        if (entry.dos == dos_name) return true;
-    return false;
-}
-
 // Quicksort of the entries by host name, middle element as pivot.
 void SortEntries(DosEntry* entries, long low, long high) {
     while (low < high) {
@@ -87,23 +83,25 @@ void SortEntries(DosEntry* entries, long low, long high) {
 // free alias number. Entries are in host-name order, so the result depends
 // only on the names in the directory.
 void AssignDosNames(std::vector<DosEntry>& entries) {
+    // The DOS names given so far: a directory of many files is named in
+    // time proportional to its size.
+    std::unordered_set<std::string> taken;
     for (DosEntry& entry : entries)
-        if (IsUpperDosName(entry.host)) entry.dos = entry.host;
+        if (IsUpperDosName(entry.host)) taken.insert(entry.dos = entry.host);
     for (DosEntry& entry : entries) {
         if (!entry.dos.empty()) continue;
         std::string upper = UpperText(entry.host);
-        if (IsUpperDosName(upper) && !Taken(entries, upper)) entry.dos = upper;
+        if (IsUpperDosName(upper) && taken.insert(upper).second) entry.dos = upper;
     }
-    std::vector<std::string> first_aliases(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].dos.empty()) continue;
-        first_aliases[i] = ShortAlias(entries[i].host, 1);
-        int number = 1;  // start after the earlier names of the same stem
-        for (size_t k = 0; k < i; ++k)
-            if (first_aliases[k] == first_aliases[i]) ++number;
-        std::string alias = ShortAlias(entries[i].host, number);
-        while (Taken(entries, alias)) alias = ShortAlias(entries[i].host, ++number);
-        entries[i].dos = alias;
+    // An alias numbers on after the earlier names of the same stem.
+    std::unordered_map<std::string, int> stems;
+    for (DosEntry& entry : entries) {
+        if (!entry.dos.empty()) continue;
+        int number = ++stems[ShortAlias(entry.host, 1)];
+        std::string alias = ShortAlias(entry.host, number);
+        while (taken.count(alias) != 0) alias = ShortAlias(entry.host, ++number);
+        taken.insert(alias);
+        entry.dos = alias;
     }
 }
 
