@@ -209,22 +209,29 @@ void ReadTerminalSize() {
     SetPresenterTerminalSize(static_cast<int>(terminal_rows), static_cast<int>(terminal_columns));
 }
 
-// A terminal smaller than 80 x 25 is asked once to become 80 x 25, and to go
-// back to its own size at exit. Terminals that do not allow it ignore both.
+// "ESC [ 8 ; rows ; columns t" at out; returns its end.
+char* PutSizeRequest(char* out, unsigned rows, unsigned columns) {
+    *out++ = '\x1b';  // XTWINOPS 8: make the text area rows x columns
+    *out++ = '[';
+    *out++ = '8';
+    *out++ = ';';
+    out = PutNumber(out, rows);
+    *out++ = ';';
+    out = PutNumber(out, columns);
+    *out++ = 't';
+    return out;
+}
+
+// A terminal smaller than 80 x 25 is asked once to grow to it (keeping what
+// is already large enough), and to go back to its own size at exit.
+// Terminals that do not allow it ignore both.
 void AskToGrow() {
     if (!PresenterShowsNotice()) return;
-    constexpr char grow[] = "\x1b[8;25;80t";  // XTWINOPS 8: make the text area 25 x 80
-    WriteAll(1, grow, sizeof grow - 1);
-    char* end = size_back;
-    *end++ = '\x1b';  // XTWINOPS 8: make the text area rows x columns again
-    *end++ = '[';
-    *end++ = '8';
-    *end++ = ';';
-    end = PutNumber(end, terminal_rows);
-    *end++ = ';';
-    end = PutNumber(end, terminal_columns);
-    *end++ = 't';
-    size_back_length = static_cast<size_t>(end - size_back);
+    char grow[24];
+    const char* end = PutSizeRequest(grow, terminal_rows < 25 ? 25 : terminal_rows,
+                                     terminal_columns < 80 ? 80 : terminal_columns);
+    WriteAll(1, grow, static_cast<size_t>(end - grow));
+    size_back_length = static_cast<size_t>(PutSizeRequest(size_back, terminal_rows, terminal_columns) - size_back);
 }
 
 void DrainWake() {

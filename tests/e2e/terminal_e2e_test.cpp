@@ -192,9 +192,14 @@ TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
     ASSERT_TRUE(MakeDocument(NumberedLines(60)));
     struct Case {
         int rows, columns;
+        const char* grow;  // the request to grow, keeping what is large enough
         const char* back;  // the request at exit for the terminal's own size
     };
-    const Case cases[] = {{24, 80, "\x1b[8;24;80t"}, {20, 100, "\x1b[8;20;100t"}, {30, 60, "\x1b[8;30;60t"}};
+    const Case cases[] = {
+        {24, 80, "\x1b[8;25;80t", "\x1b[8;24;80t"},
+        {20, 100, "\x1b[8;25;100t", "\x1b[8;20;100t"},
+        {30, 60, "\x1b[8;30;80t", "\x1b[8;30;60t"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
         PtyOptions options = Options();
@@ -202,7 +207,7 @@ TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
         options.columns = c.columns;
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); })) << screen.RowText(1);
-        EXPECT_NE(screen.Output().find("\x1b[8;25;80t"), std::string::npos);  // XTWINOPS: become 80 x 25
+        EXPECT_NE(screen.Output().find(c.grow), std::string::npos);  // XTWINOPS: grow
         screen.Send("x\x1b[6~");  // nothing
         screen.Send("\x1b");      // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
@@ -369,6 +374,23 @@ TEST_F(TerminalTest, SevenBitOutputInALocaleThatIsNotUtf8) {
         else
             EXPECT_GT(high, 0u);
     }
+}
+
+// The monochrome pointer shows on the reverse-video command bar: it starts
+// there (row 1, column 10) as normal video, and is reverse on the text.
+TEST_F(TerminalTest, MonochromePointerShowsOnTheBar) {
+    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    PtyOptions options = Options();
+    options.env["NO_COLOR"] = "1";
+    PtyScreen screen(options);
+    ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
+    EXPECT_TRUE(screen.Cell(1, 9).reverse);
+    EXPECT_TRUE(screen.WaitFor([&] { return !screen.Cell(1, 10).reverse; })) << "the pointer on the bar";
+    screen.Send("\x1b[<35;30;8M");  // CSI < 35;x;y M: the pointer moves onto the text
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(8, 30).reverse && screen.Cell(1, 10).reverse; }));
+    EXPECT_FALSE(screen.Cell(8, 29).reverse);
+    screen.Send("\x1b");  // Escape ends the reader
+    EXPECT_EQ(screen.WaitExit(), 0);
 }
 
 // Every byte value a text file may hold in a line: none may reach the
