@@ -41,7 +41,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 program with the text appended, which shows the text 24 lines at a time on an
 80 x 25 screen in any terminal, shifts it sideways, goes to a page, takes
 mouse clicks and prints a marked stretch through the print spooler. A
-document needs nothing but the C library to run.")
+document needs nothing but the Linux kernel to run.")
 if(TARGET kivopop)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
 .
