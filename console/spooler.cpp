@@ -164,8 +164,11 @@ bool Submit(const char* format_option, const std::string& bytes) {
     // The terminal is not the feeder's: with descriptors 0 to 2 on /dev/null
     // nothing it inherited (the handlers that put the terminal back) can
     // reach the terminal, and in its own session no key sends it a signal.
+    // It keeps nothing else open either (a pseudo-terminal, the document),
+    // so that a slow lp holds on to nothing of the program's.
     const int null_fd = open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2; ++fd) dup2(null_fd, fd);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     signal(SIGPIPE, SIG_IGN);  // an lp that goes away fails the write only
     char options[4096];
     const char* destination = Destination();

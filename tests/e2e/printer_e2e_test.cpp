@@ -2,6 +2,7 @@
 // queue whose device is a file. Readiness, jobs as text for a converting
 // queue and raw for a raw one, a prompt "not ready" when the queue or
 // scheduler is gone, and an lp that does not read never holding the caller.
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,7 +127,8 @@ TEST_F(SpoolerTest, RawSetWithLpoptionsSendsTheBytesUnchanged) {
 }
 
 // An lp that reads nothing until told: the end of the job returns at once,
-// leaves no child behind, and the job still reaches lp afterwards.
+// leaves no child behind, holds nothing of the program's open while it
+// waits, and the job still reaches lp afterwards.
 TEST_F(SpoolerTest, AnLpThatDoesNotReadNeverHoldsTheCaller) {
     TempDir fake;
     const std::string script = "#!/bin/sh\nwhile [ ! -e " + fake.path() + "/go ]; do sleep 0.05; done\ncat > " +
@@ -135,8 +137,14 @@ TEST_F(SpoolerTest, AnLpThatDoesNotReadNeverHoldsTheCaller) {
     setenv("PATH", (fake.path() + ":" + saved_["PATH"]).c_str(), 1);
     ASSERT_EQ(PrinterReady(1), -1);
     PrinterWriteLine(PcLine);
+    int held[2];  // stands for what the program has open: a terminal, a document
+    ASSERT_EQ(pipe(held), 0);
     auto ended = std::async(std::launch::async, [] { PrinterEndJob(); });
     const bool returned = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    close(held[1]);
+    pollfd hangup = {held[0], POLLIN, 0};
+    EXPECT_EQ(poll(&hangup, 1, 5000), 1) << "the waiting job holds a descriptor of the program's";
+    close(held[0]);
     fake.Write("go", "");
     ended.wait();
     EXPECT_TRUE(returned) << "the end of the job waited for lp";
