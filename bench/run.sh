@@ -17,3 +17,5 @@ echo
 "$build/bin/bench_relay"
 echo
 "$build/bin/bench_popup_keys"
+echo
+"$here/large_directory.sh" "$build"

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -32,6 +33,8 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+const std::vector<DosEntry>* NamedListing(const std::string& host_dir);
 
 // A character DOS allows in a name, as it is stored (upper case).
 bool IsDosCharacter(char c) {
@@ -58,51 +61,99 @@ std::string AliasPart(const std::string& text, size_t from, size_t to, size_t lo
     return part;
 }
 
-// Quicksort of the entries by host name, middle element as pivot.
-void SortEntries(DosEntry* entries, long low, long high) {
-    while (low < high) {
-        const std::string pivot = entries[low + (high - low) / 2].host;
-        long i = low, j = high;
-        while (i <= j) {
-            while (entries[i].host < pivot) ++i;
-            while (pivot < entries[j].host) --j;
-            if (i <= j) std::swap(entries[i++], entries[j--]);
-        }
-        if (j - low < high - i) {
-            SortEntries(entries, low, j);
-            low = i;
-        } else {
-            SortEntries(entries, i, high);
-            high = j;
-        }
+// Every step of naming a directory's entries is counted: a comparison of
+// two names while sorting, a name hashed or compared in the sets of names
+// given out. The count grows as n log n with the directory's size, which
+// tests check by its growth.
+uint64_t naming_steps = 0;
+
+struct CountedHash {
+    size_t operator()(const std::string& name) const {
+        ++naming_steps;
+        return std::hash<std::string>()(name);
     }
+};
+struct CountedEqual {
+    bool operator()(const std::string& a, const std::string& b) const {
+        ++naming_steps;
+        return a == b;
+    }
+};
+using NameSet = std::unordered_set<std::string, CountedHash, CountedEqual>;
+using NameCounts = std::unordered_map<std::string, int, CountedHash, CountedEqual>;
+
+// The entries in the order of their host names, bytes compared unsigned.
+void SortEntries(std::vector<DosEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const DosEntry& a, const DosEntry& b) {
+        ++naming_steps;
+        return a.host < b.host;
+    });
 }
 
 // Gives every entry a DOS name: upper-case 8.3 names keep theirs, other 8.3
 // names take their upper-case form when it is free, the rest get the lowest
-// free alias number. Entries are in host-name order, so the result depends
-// only on the names in the directory.
+// free alias number after those of the earlier names of the same stem.
+// Entries are in host-name order, so the result depends only on the names
+// in the directory.
 void AssignDosNames(std::vector<DosEntry>& entries) {
-    // The DOS names given so far: a directory of many files is named in
-    // time proportional to its size.
-    std::unordered_set<std::string> taken;
-    for (DosEntry& entry : entries)
-        if (IsUpperDosName(entry.host)) taken.insert(entry.dos = entry.host);
+    NameSet taken;
+    taken.reserve(entries.size());
     for (DosEntry& entry : entries) {
-        if (!entry.dos.empty()) continue;
+        if (!IsUpperDosName(entry.host)) continue;
+        entry.dos = entry.host;
+        taken.insert(entry.dos);
+    }
+    for (DosEntry& entry : entries) {
+        if (!entry.dos.empty() || entry.host.size() > 12) continue;  // 8.3 names only
         std::string upper = UpperText(entry.host);
         if (IsUpperDosName(upper) && taken.insert(upper).second) entry.dos = upper;
     }
-    // An alias numbers on after the earlier names of the same stem.
-    std::unordered_map<std::string, int> stems;
+    NameCounts stems;  // first aliases given so far, and how often
     for (DosEntry& entry : entries) {
         if (!entry.dos.empty()) continue;
-        int number = ++stems[ShortAlias(entry.host, 1)];
-        std::string alias = ShortAlias(entry.host, number);
-        while (taken.count(alias) != 0) alias = ShortAlias(entry.host, ++number);
-        taken.insert(alias);
+        std::string alias = ShortAlias(entry.host, 1);
+        int number = ++stems[alias];
+        if (number > 1) alias = ShortAlias(entry.host, number);
+        while (!taken.insert(alias).second) alias = ShortAlias(entry.host, ++number);
         entry.dos = alias;
     }
+}
+
+// Only a short alias has a "~" (an 8.3 name of the host keeps its own name
+// or takes its upper-case form); any other DOS name stands for a host name
+// that equals it regardless of case.
+bool MayBeAlias(const std::string& part) { return part.find('~') != std::string::npos; }
+
+// The entry of host_dir that a DOS name without "~" stands for, read in one
+// pass without sorting or naming the directory: of the host names equal to
+// it regardless of case, the first in host-name order, which is also the
+// one that a listing gives that DOS name (its upper-case form when that is
+// an 8.3 name). exact tells whether a host name is the part itself. False
+// when there is none.
+bool FindByName(const std::string& host_dir, const std::string& part, DosEntry& match, bool& exact) {
+    exact = false;
+    DIR* dir = opendir(host_dir.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* item = readdir(dir)) {
+        const size_t length = std::strlen(item->d_name);
+        if (length != part.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < length && same; ++i) same = Upper(item->d_name[i]) == Upper(part[i]);
+        if (!same || std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+        if (part == item->d_name) exact = true;
+        if (found && match.host <= item->d_name) continue;
+        match.host = item->d_name;
+        match.regular = item->d_type == DT_REG;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            struct stat info;
+            match.regular = fstatat(dirfd(dir), item->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        found = true;
+    }
+    closedir(dir);
+    match.dos = UpperText(part);
+    return found;
 }
 
 // The host name in host_dir that the DOS name part stands for: the exact
@@ -113,8 +164,16 @@ bool MatchPart(const std::string& host_dir, const std::string& part, std::string
     if (part == "." || part == "..") return true;
     struct stat info;
     if (stat((host_dir + "/" + part).c_str(), &info) == 0) return true;
-    std::vector<DosEntry> entries;
-    if (!ListDosDirectory(host_dir, entries)) return false;
+    if (!MayBeAlias(part)) {
+        DosEntry match;
+        bool exact = false;
+        if (!FindByName(host_dir, part, match, exact)) return false;
+        host_name = match.host;
+        return true;
+    }
+    const std::vector<DosEntry>* named = NamedListing(host_dir);
+    if (!named) return false;
+    const std::vector<DosEntry>& entries = *named;
     const DosEntry* match = nullptr;
     for (const DosEntry& entry : entries)
         if (!match && EqualNoCase(entry.dos, part)) match = &entry;
@@ -187,22 +246,65 @@ bool DosNameMatches(const std::string& pattern, const std::string& dos_name) {
     return true;
 }
 
-bool ListDosDirectory(const std::string& host_dir, std::vector<DosEntry>& entries) {
-    entries.clear();
+namespace {
+// The last directory named, kept for the next lookup in it: naming sorts
+// and gives out aliases, reading the names again costs a tenth of that. The
+// names are taken again only when the directory holds exactly the same
+// names, of the same kinds, in the same order as when they were named.
+struct NamedDirectory {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<std::pair<std::string, unsigned char>> read;  // names and types as read
+    std::vector<DosEntry> entries;                            // named, in host-name order
+};
+NamedDirectory last_named;
+
+bool IsRegular(DIR* dir, const char* name, unsigned char type) {
+    if (type != DT_LNK && type != DT_UNKNOWN) return type == DT_REG;
+    struct stat info;
+    return fstatat(dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+// The named entries of a host directory, or nullptr (errno says why). Valid
+// until the next call.
+const std::vector<DosEntry>* NamedListing(const std::string& host_dir) {
     DIR* dir = opendir(host_dir.c_str());
-    if (!dir) return false;
+    if (!dir) return nullptr;
+    struct stat info {};
+    fstat(dirfd(dir), &info);
+    std::vector<std::pair<std::string, unsigned char>> read;
+    read.reserve(last_named.read.size());
     while (dirent* item = readdir(dir)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-        bool regular = item->d_type == DT_REG;
-        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
-            struct stat info;
-            regular = fstatat(dirfd(dir), item->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
-        }
-        entries.push_back(DosEntry{item->d_name, std::string(), regular});
+        read.emplace_back(item->d_name, item->d_type);
+    }
+    // Where a link is read, what it points to may have changed: named again.
+    bool reuse = info.st_dev == last_named.device && info.st_ino == last_named.inode &&
+                 read == last_named.read;
+    for (size_t i = 0; reuse && i < read.size(); ++i)
+        reuse = read[i].second != DT_LNK && read[i].second != DT_UNKNOWN;
+    if (!reuse) {
+        std::vector<DosEntry> entries;
+        entries.reserve(read.size());
+        for (const auto& [name, type] : read)
+            entries.push_back(DosEntry{name, std::string(), IsRegular(dir, name.c_str(), type)});
+        SortEntries(entries);
+        AssignDosNames(entries);
+        last_named.device = info.st_dev;
+        last_named.inode = info.st_ino;
+        last_named.read = std::move(read);
+        last_named.entries = std::move(entries);
     }
     closedir(dir);
-    if (!entries.empty()) SortEntries(entries.data(), 0, static_cast<long>(entries.size()) - 1);
-    AssignDosNames(entries);
+    return &last_named.entries;
+}
+}  // namespace
+
+bool ListDosDirectory(const std::string& host_dir, std::vector<DosEntry>& entries) {
+    entries.clear();
+    const std::vector<DosEntry>* named = NamedListing(host_dir);
+    if (!named) return false;
+    entries = *named;
     return true;
 }
 
@@ -240,8 +342,23 @@ int FindDosFiles(const std::string& pattern, std::vector<DosEntry>& found, std::
     int error = HostPath(pattern.substr(0, name_at), dir);
     if (error) return error;
     if (host_dir) *host_dir = dir;
-    std::vector<DosEntry> entries;
-    if (!ListDosDirectory(dir, entries)) return errno == ENOENT ? ENOTDIR : errno;
+    if (!last.empty() && !HasWildcards(last) && !MayBeAlias(last)) {
+        struct stat info;
+        if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return errno == ENOENT ? ENOTDIR : errno;
+        DosEntry match;
+        bool exact = false;
+        if (!FindByName(dir, last, match, exact)) return 0;
+        // The DOS name is known without naming the whole directory when the
+        // file found is the first of its spellings and its upper-case form
+        // is an 8.3 name; otherwise the listing below settles it.
+        if ((!exact || match.host == last) && IsUpperDosName(match.dos)) {
+            if (match.regular) found.push_back(match);
+            return 0;
+        }
+    }
+    const std::vector<DosEntry>* named = NamedListing(dir);
+    if (!named) return errno == ENOENT ? ENOTDIR : errno;
+    const std::vector<DosEntry>& entries = *named;
     if (last.empty()) return 0;
     if (HasWildcards(last)) {
         for (const DosEntry& entry : entries)
@@ -259,6 +376,8 @@ int FindDosFiles(const std::string& pattern, std::vector<DosEntry>& found, std::
     if (match && match->regular) found.push_back(*match);
     return 0;
 }
+
+uint64_t DosNamingSteps() { return naming_steps; }
 
 int OpenDosFile(const std::string& dos_name, int flags, int mode, int& error) {
     std::string path;

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,6 +138,105 @@ TEST(DosNames, TwelveCollidingNamesStayUnique) {
         EXPECT_TRUE(IsUpperDosName(dos)) << dos;
         EXPECT_EQ(++seen[dos], 1) << dos;
     }
+}
+
+// The naming rule stated plainly, name by name over the whole directory:
+// the aliases a listing gives must be these, however it finds them.
+std::map<std::string, std::string> PlainRule(std::vector<std::string> hosts) {
+    std::sort(hosts.begin(), hosts.end());
+    std::vector<std::string> dos(hosts.size());
+    auto taken = [&](const std::string& name) { return std::find(dos.begin(), dos.end(), name) != dos.end(); };
+    for (size_t i = 0; i < hosts.size(); ++i)
+        if (IsUpperDosName(hosts[i])) dos[i] = hosts[i];
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        std::string upper = hosts[i];
+        for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (dos[i].empty() && IsUpperDosName(upper) && !taken(upper)) dos[i] = upper;
+    }
+    std::vector<std::string> firsts(hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        if (!dos[i].empty()) continue;
+        firsts[i] = ShortAlias(hosts[i], 1);
+        int number = 1 + static_cast<int>(std::count(firsts.begin(), firsts.begin() + static_cast<long>(i), firsts[i]));
+        while (taken(ShortAlias(hosts[i], number))) ++number;
+        dos[i] = ShortAlias(hosts[i], number);
+    }
+    std::map<std::string, std::string> names;
+    for (size_t i = 0; i < hosts.size(); ++i) names[hosts[i]] = dos[i];
+    return names;
+}
+
+TEST(DosNames, ListingsGiveTheAliasesOfThePlainRule) {
+    std::vector<std::string> files = {"LONGFI~2.TXT", "longfile.txt", "LONGFILE.TXT", "Longfile.Txt",
+                                      "longfile-a.txt", "longfile-b.txt", "LONGFI~1.TXT", "x.tar.gz",
+                                      ".profile", "readme", "README", "read me.txt"};
+    unsigned seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const char* stems[] = {"longfile", "LONGFILE", "report-", "rep", "a"};
+        const char* extensions[] = {".txt", ".TXT", "", ".text", ".t"};
+        files.push_back(std::string(stems[seed % 5]) + std::to_string(seed % 97) + extensions[(seed >> 8) % 5]);
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    NamedFiles dir(files);
+    EXPECT_EQ(DosNames(dir.path()), PlainRule(files));
+}
+
+// Naming the entries of a directory eight times as large takes about eight
+// times the steps (n log n: under 16 times), never 64 (n squared), for long
+// names that share their first six characters, for names that share
+// nothing, and for 8.3 names.
+TEST(DosNames, NamingGrowsAsNLogNWithTheDirectory) {
+    struct Case {
+        const char* what;
+        std::string (*name)(int i);
+    };
+    const Case cases[] = {
+        {"long names of one stem", [](int i) { return "longfilename-" + std::to_string(100000 + i) + ".txt"; }},
+        {"names of many stems", [](int i) { return std::to_string(100000 + i) + "-report.text"; }},
+        {"8.3 names", [](int i) { return "F" + std::to_string(1000000 + i) + ".TXT"; }},
+    };
+    for (const Case& c : cases) {
+        uint64_t steps[2] = {0, 0};
+        const int sizes[2] = {500, 4000};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<std::string> files;
+            for (int i = 0; i < sizes[k]; ++i) files.push_back(c.name(i));
+            NamedFiles dir(files);
+            std::vector<DosEntry> entries;
+            const uint64_t before = DosNamingSteps();
+            ASSERT_TRUE(ListDosDirectory(dir.path(), entries));
+            steps[k] = DosNamingSteps() - before;
+            ASSERT_EQ(entries.size(), files.size());
+        }
+        ASSERT_GT(steps[0], 0u) << c.what;
+        EXPECT_LT(static_cast<double>(steps[1]) / static_cast<double>(steps[0]), 16.0)
+            << c.what << ": " << steps[0] << " then " << steps[1] << " steps";
+    }
+}
+
+// A directory is named afresh whenever its names change, also between two
+// lookups made at once: an alias follows the names in the directory now
+// (a new long name that sorts first takes ~1, and the others move on).
+TEST(DosNames, AliasesFollowTheNamesInTheDirectoryNow) {
+    NamedFiles dir({"longfile-b.txt", "longfile-c.txt"});
+    std::string host;
+    ASSERT_EQ(HostPath("LONGFI~1.TXT", host), 0);
+    EXPECT_EQ(host, "longfile-b.txt");
+    ASSERT_EQ(HostPath("LONGFI~1.TXT", host), 0);  // the same names, named once
+    EXPECT_EQ(host, "longfile-b.txt");
+    std::fclose(std::fopen((dir.path() + "/longfile-a.txt").c_str(), "w"));
+    ASSERT_EQ(HostPath("LONGFI~1.TXT", host), 0);
+    EXPECT_EQ(host, "longfile-a.txt");
+    ASSERT_EQ(HostPath("LONGFI~3.TXT", host), 0);
+    EXPECT_EQ(host, "longfile-c.txt");
+    ASSERT_EQ(unlink((dir.path() + "/longfile-a.txt").c_str()), 0);
+    ASSERT_EQ(rename((dir.path() + "/longfile-c.txt").c_str(), (dir.path() + "/LONGFILE-C.TXT").c_str()), 0);
+    ASSERT_EQ(HostPath("LONGFI~1.TXT", host), 0);  // capitals sort first
+    EXPECT_EQ(host, "LONGFILE-C.TXT");
+    ASSERT_EQ(HostPath("longfile-C.txt", host), 0);  // any case, without naming
+    EXPECT_EQ(host, "LONGFILE-C.TXT");
 }
 
 TEST(HostPath, FindsTheHostName) {
