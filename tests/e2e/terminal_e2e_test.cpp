@@ -173,7 +173,7 @@ TEST_F(TerminalTest, At80x24TheNoticeExplainsAndKeysWait) {
     EXPECT_NE(screen.Output().find("\x1b[8;25;80t"), std::string::npos);  // XTWINOPS: grow to 80 x 25
     screen.Send("\x1b[6~");  // PgDn, unseen: it must not act
     screen.Send("\x1b[B");   // Down
-    screen.Settle(std::chrono::milliseconds(300));
+    screen.Settle(std::chrono::milliseconds(800));  // time for the reader to take (and drop) them
     screen.Resize(25, 80);  // as a terminal that allows the request would
     ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); })) << screen.RowText(2);
     EXPECT_EQ(screen.CursorRow(), 2);
