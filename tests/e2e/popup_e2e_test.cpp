@@ -3,6 +3,7 @@
 // loop (pages, the shift, clicks on the bar, help, markers kept into the
 // next pop-up, printing to a private CUPS queue) and the screen put back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -209,8 +210,9 @@ TEST_F(PopUpE2e, EnterF1AndTheSpaceBarOpenTheHighlightedFile) {
     Quit();
 }
 
-TEST_F(PopUpE2e, ThirtyLinesMakeTwoPagesAndF5DoesNothing) {
-    dir_.Write("THIRTY.TXT", Lines("Thirty", 30));
+TEST_F(PopUpE2e, AReadOnlyFileOfThirtyLinesMakesTwoPagesAndF5DoesNothing) {
+    // Read-only: the pop-up only reads, so the file opens all the same.
+    ASSERT_EQ(chmod(dir_.Write("THIRTY.TXT", Lines("Thirty", 30)).c_str(), 0444), 0);
     StartHost();
     Open(0, "Thirty line 1 ");
     PtyScreen& screen = *screen_;
