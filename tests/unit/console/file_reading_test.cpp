@@ -1,6 +1,6 @@
 // Reading text files: where lines end (CR LF, LF, lone CR, the cut at the
 // buffer length, Ctrl-Z), the end test, 64-bit positions, and the handles
-// and error numbers of open and close.
+// and error numbers of open and close; blocks read as they are.
 #include "file_reading.h"
 
 #include <fcntl.h>
@@ -218,4 +218,25 @@ TEST(CloseFile, StandardHandlesStayOpen) {
     EXPECT_EQ(FileError, 52);
     SeekFile(0, 10);
     EXPECT_EQ(FileError, 52);
+}
+
+TEST(ReadBlock, BlocksUpToTheSizeThenNothing) {
+    TempDir dir;
+    const std::string bytes = "line one\r\n\x1a\x00\xff tail"s;
+    int handle = -1;
+    OpenFile(dir.Write("BLOCKS.TXT", bytes), handle);
+    ASSERT_GE(handle, 5);
+    std::string block = "old contents";
+    ReadBlock(handle, block, 10);
+    EXPECT_EQ(block, bytes.substr(0, 10));
+    EXPECT_EQ(FilePos(handle), 10);
+    ReadBlock(handle, block, 100);  // what is left, bytes unchanged
+    EXPECT_EQ(block, bytes.substr(10));
+    ReadBlock(handle, block, 100);
+    EXPECT_TRUE(block.empty()) << "nothing at the end of the file";
+    EXPECT_EQ(FileError, 0);
+    CloseFile(handle);
+    ReadBlock(handle, block, 100);
+    EXPECT_TRUE(block.empty());
+    EXPECT_NE(FileError, 0) << "a closed handle is a recorded failure";
 }
