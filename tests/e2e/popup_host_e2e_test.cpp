@@ -40,10 +40,15 @@ PtyOptions TestChild(const std::string& mode, const std::string& argument = "") 
 // The pop-up's own mouse mode (all motion) is on and the picker's box is
 // whole at the upper right: rows 2 on, columns 62 to 75.
 bool PopUpShown(const PtyScreen& screen) {
+    // Double lines, or the single lines of the DEC set outside UTF-8.
+    const auto corner = [&](int row, int column, const char* double_line, const char* single_line) {
+        const std::string glyph = screen.Text(row, column, 1);
+        return glyph == double_line || glyph == single_line;
+    };
     if (screen.MouseMode() != VTERM_PROP_MOUSE_MOVE) return false;
-    if (screen.Text(2, 62, 1) != "\u2554" || screen.Text(2, 75, 1) != "\u2557") return false;
+    if (!corner(2, 62, "\u2554", "\u250c") || !corner(2, 75, "\u2557", "\u2510")) return false;
     for (int row = 4; row <= 18; ++row)
-        if (screen.Text(row, 62, 1) == "\u255a" && screen.Text(row, 75, 1) == "\u255d") return true;
+        if (corner(row, 62, "\u255a", "\u2514") && corner(row, 75, "\u255d", "\u2518")) return true;
     return false;
 }
 // The pop-up is gone.
@@ -74,28 +79,63 @@ void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::str
         << Differences(screen.Snapshot(), before);
 }
 
-TEST(PopUpHost, ShellScreenComesBackExactly) {
-    PtyScreen screen(Kivopop({}));
-    ASSERT_TRUE(screen.WaitForText(1, 1, "KIVOPOP", Long));
-    EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos) << "an empty line follows";
-    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
-    screen.Send("printf '\\033[1;31mred\\033[0m \\033[38;5;200mpink\\033[0m "
-                "\\033[48;2;1;2;3mdeep\\033[0m \\346\\274\\242 \\033[7mrev\\033[0m\\n'\r");
-    // The output, then the next prompt below it.
-    const auto output_row = [&] {
-        for (int row = 4; row < 25; ++row)
-            if (screen.RowText(row).rfind("red pink deep", 0) == 0 && screen.Text(row + 1, 1, 2) == "$ ")
-                return row;
-        return 0;
+// A notice instead of the pop-up: the terminal is smaller than 80 x 25.
+bool NoticeShown(const PtyScreen& screen) {
+    return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE && screen.RowText(1).rfind("KIVO needs 80 x 25", 0) == 0;
+}
+
+TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
+    struct Case {
+        int rows, columns;
+        const char* locale;
     };
-    ASSERT_TRUE(screen.WaitFor([&] { return output_row() != 0; }, Long));
-    const int prompt_row = output_row() + 1;
-    const std::string before = screen.Snapshot();
-    PopUpAndLeave(screen, "\x1br", before);
-    EXPECT_FALSE(screen.AltScreen());
-    // The shell goes on where it was.
-    screen.Send("echo after\r");
-    EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long));
+    const Case cases[] = {
+        {25, 80, "C.UTF-8"},
+        {24, 80, "C.UTF-8"},  // too small: the notice instead of the picker
+        {30, 100, "C.UTF-8"},
+        {25, 80, "C"},
+        {24, 80, "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + ", " + c.locale);
+        PtyOptions options = Kivopop({});
+        options.rows = c.rows;
+        options.columns = c.columns;
+        options.env["LANG"] = c.locale;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitForText(1, 1, "KIVOPOP", Long));
+        EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos) << "an empty line follows";
+        ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+        screen.Send("printf '\\033[1;31mred\\033[0m \\033[38;5;200mpink\\033[0m "
+                    "\\033[48;2;1;2;3mdeep\\033[0m \\346\\274\\242 \\033[7mrev\\033[0m "
+                    "\\033(0lqk\\033(B\\n'\r");
+        // The output, then the next prompt below it.
+        const auto output_row = [&] {
+            for (int row = 4; row < c.rows; ++row)
+                if (screen.RowText(row).rfind("red pink deep", 0) == 0 && screen.Text(row + 1, 1, 2) == "$ ")
+                    return row;
+            return 0;
+        };
+        ASSERT_TRUE(screen.WaitFor([&] { return output_row() != 0; }, Long));
+        const int prompt_row = output_row() + 1;
+        const std::string before = screen.Snapshot();
+        screen.Send("\x1br");
+        if (c.rows < 25) {
+            ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }, Long)) << screen.RowText(1);
+        } else {
+            ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+            EXPECT_EQ(screen.Text(1, 1, 7), "KIVOPOP") << "the shell's screen around the box";
+            EXPECT_EQ(screen.Text(prompt_row - 1, 1, 3), "red");
+            EXPECT_EQ(screen.Cell(prompt_row - 1, 1).fg, 4);
+        }
+        screen.Send("\x1b");
+        EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
+            << Differences(screen.Snapshot(), before);
+        EXPECT_FALSE(screen.AltScreen());
+        // The shell goes on where it was.
+        screen.Send("echo after\r");
+        EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long));
+    }
 }
 
 void MakeFile(const std::string& path) { std::ofstream(path) << "text\r\n"; }
@@ -136,29 +176,39 @@ TEST(PopUpHost, PickerListsTheDirectoryOfTheProgramInTheForeground) {
 }
 
 TEST(PopUpHost, FullScreenProgramGetsItsScreenAndModesBack) {
-    PtyScreen screen(TestChild("full"));
-    ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
-    ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10 && screen.CursorColumn() == 40; }, Long));
-    const std::string before = screen.Snapshot();
-    PopUpAndLeave(screen, "\x1br", before);
-    EXPECT_TRUE(screen.AltScreen());
-    EXPECT_EQ(screen.MouseMode(), VTERM_PROP_MOUSE_CLICK);
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        PtyOptions options = TestChild("full");
+        options.env["LANG"] = locale;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10 && screen.CursorColumn() == 40; }, Long));
+        const std::string before = screen.Snapshot();
+        PopUpAndLeave(screen, "\x1br", before);
+        EXPECT_TRUE(screen.AltScreen());
+        EXPECT_EQ(screen.MouseMode(), VTERM_PROP_MOUSE_CLICK);
 
-    // Keys, pastes and clicks in the forms the child's modes ask for.
-    screen.SendKey(VTERM_KEY_UP);
-    EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 4f 41"); }, Long)) << screen.RowText(24);
-    screen.SendKey(VTERM_KEY_KP_5);
-    EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 4f 75"); }, Long)) << screen.RowText(24);
-    screen.SendPaste("hi");
-    EXPECT_TRUE(screen.WaitFor(
-        [&] { return ChildRead(screen, "1b 5b 32 30 30 7e 68 69 1b 5b 32 30 31 7e"); }, Long))
-        << screen.RowText(24);
-    screen.SendClick(5, 10);
-    EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 5b 3c 30 3b 31 30 3b 35 6d"); }, Long))
-        << screen.RowText(24);
-    // The child's pen (magenta) and G1 (line drawing) are still in force.
-    EXPECT_EQ(screen.Text(24, 1, 4), "\u2500IN ");
-    EXPECT_EQ(screen.Cell(24, 2).fg, 5);
+        // Keys, pastes and clicks in the forms the child's modes ask for.
+        screen.SendKey(VTERM_KEY_UP);
+        EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 4f 41"); }, Long)) << screen.RowText(24);
+        screen.SendKey(VTERM_KEY_KP_5);
+        EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 4f 75"); }, Long)) << screen.RowText(24);
+        screen.SendPaste("hi");
+        EXPECT_TRUE(screen.WaitFor(
+            [&] { return ChildRead(screen, "1b 5b 32 30 30 7e 68 69 1b 5b 32 30 31 7e"); }, Long))
+            << screen.RowText(24);
+        screen.SendClick(5, 10);
+        EXPECT_TRUE(screen.WaitFor([&] { return ChildRead(screen, "1b 5b 3c 30 3b 31 30 3b 35 6d"); }, Long))
+            << screen.RowText(24);
+        // The child's pen (magenta) and G1 (line drawing) are still in force.
+        EXPECT_EQ(screen.Text(24, 1, 4), "\u2500IN ");
+        EXPECT_EQ(screen.Cell(24, 2).fg, 5);
+        // Its scroll region (rows 1 to 24): a line feed on row 24 scrolls
+        // row 24 up and leaves row 25 alone.
+        screen.Send("L");
+        EXPECT_TRUE(screen.WaitFor([&] { return screen.Text(23, 1, 3) == "\u2500IN"; }, Long)) << screen.RowText(23);
+        EXPECT_EQ(screen.Text(25, 1, 10), "bottom row");
+    }
 }
 
 TEST(PopUpHost, EveryFormOfTheHotKeyPopsUpAndNoneReachesTheChild) {

@@ -1,7 +1,8 @@
 // A program for kivopop's end-to-end tests to run in its pseudo-terminal.
 //   full    alternate screen, application cursor keys, SGR mouse reports and
 //           bracketed paste, a coloured screen; then every byte it reads is
-//           shown in hex on row 24, and its window size on row 23
+//           shown in hex on row 24, and its window size on row 23; 'L'
+//           feeds a line on row 24, the bottom of its scroll region
 //   hold    prints "HOLD", writes half an escape sequence, waits 2 seconds,
 //           finishes it with "DONE"; then reads and shows bytes as above
 //   stream  prints <<BEGIN>>, the lines of StreamLine, <<END>> (raw output);
@@ -9,9 +10,11 @@
 // Every mode ends on the byte 'q'.
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +50,11 @@ void ShowSize() {
     Write(line);
 }
 
+bool Utf8Locale() {
+    std::setlocale(LC_CTYPE, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
 // The coloured screen of the full-screen mode, with its modes.
 void DrawFullScreen() {
     std::string out;
@@ -60,7 +68,9 @@ void DrawFullScreen() {
     out += "\x1b[1;1H\x1b[1;31mbold red\x1b[0m plain \x1b[38;5;200m256 colour\x1b[0m";
     out += "\x1b[2;1H\x1b[48;2;10;20;30;38;2;250;128;7mdirect colour\x1b[0m \x1b[7mreverse\x1b[0m";
     out += "\x1b[3;1H\x1b[4munderline\x1b[0m \x1b[3mitalic\x1b[0m \x1b[9mstrike\x1b[0m";
-    out += "\x1b[4;1H\xe6\xbc\xa2\xe5\xad\x97 wide";  // two wide characters
+    out += "\x1b[4;1H";
+    if (Utf8Locale()) out += "\xe6\xbc\xa2\xe5\xad\x97";  // two wide characters
+    out += " wide";
     out += "\x1b[5;1H\x1b(0lqqk\x1b(B box";        // DEC line drawing in G0, then ASCII
     out += "\x1b[6;70H\x1b[44m   blue   \x1b[0m";   // up to the last column
     out += "\x1b[25;1H\x1b[42mbottom row\x1b[0m";
@@ -98,6 +108,9 @@ int EchoUntilQuit() {
         if (n < 0) continue;  // a signal
         if (n == 0) return 1;
         ShowInput(seen, bytes, n);
+        // L: a line feed on the last row of the scroll region (rows 1 to 24)
+        if (std::memchr(bytes, 'L', static_cast<size_t>(n)) != nullptr)
+            Write("\x1b" "7\x1b[24;1H\n\x1b" "8");  // DECSC, CUP 24;1, LF, DECRC
         if (std::memchr(bytes, 'q', static_cast<size_t>(n)) != nullptr) return 0;
     }
 }
