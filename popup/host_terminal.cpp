@@ -173,7 +173,12 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
 }
 
 bool HostTerminalUtf8() {
+    // The locale's character set, read without leaving the locale changed.
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = now != nullptr ? now : "C";
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    std::setlocale(LC_CTYPE, before.c_str());
+    return utf8;
 }

@@ -157,9 +157,14 @@ void RunPopUpFrame(int master, pid_t shell) {
 
     out.clear();
     if (!over_alt_screen) {
+        // The margins are set before the terminal restores the cursor, so
+        // that it stays exactly where it was (a pending wrap included); a
+        // program's own margins are set again after, for terminals that
+        // keep margins per screen.
         AppendChildMargins(out);
         out += "\x1b[?1049l";  // normal screen back, the cursor restored
-        AppendChildModes(out, false);
+        const TerminalModes& modes = ModesOfModel();
+        AppendChildModes(out, modes.scroll_top != 0 || modes.origin);
     } else {
         AppendPopUpModes(out, false);
         AppendModelScreen(out);

@@ -39,18 +39,18 @@ PtyOptions TestChild(const std::string& mode, const std::string& argument = "") 
 
 // The pop-up's own mouse mode (all motion) is on and the picker's box is
 // whole at the upper right: rows 2 on, columns 62 to 75.
-bool PopUpShown(const PtyScreen& screen) {
+bool BoxShown(const PtyScreen& screen) {
     // Double lines, or the single lines of the DEC set outside UTF-8.
     const auto corner = [&](int row, int column, const char* double_line, const char* single_line) {
         const std::string glyph = screen.Text(row, column, 1);
         return glyph == double_line || glyph == single_line;
     };
-    if (screen.MouseMode() != VTERM_PROP_MOUSE_MOVE) return false;
     if (!corner(2, 62, "\u2554", "\u250c") || !corner(2, 75, "\u2557", "\u2510")) return false;
     for (int row = 4; row <= 18; ++row)
         if (corner(row, 62, "\u255a", "\u2514") && corner(row, 75, "\u255d", "\u2518")) return true;
     return false;
 }
+bool PopUpShown(const PtyScreen& screen) { return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE && BoxShown(screen); }
 // The pop-up is gone.
 bool PopUpGone(const PtyScreen& screen) { return screen.MouseMode() != VTERM_PROP_MOUSE_MOVE; }
 
@@ -88,26 +88,33 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
     struct Case {
         int rows, columns;
         const char* locale;
+        const char* term;
     };
     const Case cases[] = {
-        {25, 80, "C.UTF-8"},
-        {24, 80, "C.UTF-8"},  // too small: the notice instead of the picker
-        {30, 100, "C.UTF-8"},
-        {25, 80, "C"},
-        {24, 80, "C"},
+        {25, 80, "C.UTF-8", "xterm-256color"},
+        {24, 80, "C.UTF-8", "xterm-256color"},  // too small: the notice instead of the picker
+        {30, 100, "C.UTF-8", "xterm-256color"},
+        {25, 80, "C", "xterm-256color"},
+        {24, 80, "C", "xterm-256color"},
+        {25, 80, "C.UTF-8", "linux"},  // no alternate screen: drawn over and painted back
+        {25, 80, "C", "linux"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + ", " + c.locale);
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + ", " + c.locale + ", " + c.term);
+        const bool console = std::string(c.term) == "linux";  // no mouse reports either
         PtyOptions options = Kivopop({});
         options.rows = c.rows;
         options.columns = c.columns;
         options.env["LANG"] = c.locale;
+        options.env["TERM"] = c.term;
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitForText(1, 1, "KIVOPOP", Long));
         EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos) << "an empty line follows";
         ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+        // A wide character where the terminal decodes UTF-8.
+        const std::string wide = std::string(c.locale) == "C" ? "" : "\\346\\274\\242 ";
         screen.Send("printf '\\033[1;31mred\\033[0m \\033[38;5;200mpink\\033[0m "
-                    "\\033[48;2;1;2;3mdeep\\033[0m \\346\\274\\242 \\033[7mrev\\033[0m "
+                    "\\033[48;2;1;2;3mdeep\\033[0m " + wide + "\\033[7mrev\\033[0m "
                     "\\033(0lqk\\033(B\\n'\r");
         // The output, then the next prompt below it.
         const auto output_row = [&] {
@@ -123,7 +130,7 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         if (c.rows < 25) {
             ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }, Long)) << screen.RowText(1);
         } else {
-            ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+            ASSERT_TRUE(screen.WaitFor([&] { return console ? BoxShown(screen) : PopUpShown(screen); }, Long));
             EXPECT_EQ(screen.Text(1, 1, 7), "KIVOPOP") << "the shell's screen around the box";
             EXPECT_EQ(screen.Text(prompt_row - 1, 1, 3), "red");
             EXPECT_EQ(screen.Cell(prompt_row - 1, 1).fg, 4);
@@ -132,6 +139,8 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
             << Differences(screen.Snapshot(), before);
         EXPECT_FALSE(screen.AltScreen());
+        EXPECT_EQ(screen.Output().find("\x1b[?1049h") == std::string::npos, console)
+            << "the alternate screen, where the terminal has one";
         // The shell goes on where it was.
         screen.Send("echo after\r");
         EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long));
