@@ -20,10 +20,11 @@ const std::string Banner = std::string("KIVOPOP ") + KivoVersion + " (c) the KIV
 // The banner on the cursor's line, then an empty line. Returns the bytes
 // that put the terminal's screen where it now is, as far as known: the
 // cursor where it was found, the banner and the two line ends.
-std::string WriteBanner(std::string& typed) {
+std::string WriteBanner(std::string& typed, bool& answered) {
     int row = 1, column = 1;
     std::string placed;
-    if (QueryCursorPosition(row, column, typed))
+    answered = QueryCursorPosition(row, column, typed);
+    if (answered)
         placed = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";  // CUP
     std::string out = Banner;
     out += "\r\n\r\n";
@@ -38,12 +39,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string typed;
-    const std::string shown = WriteBanner(typed);
+    bool answered = false;
+    const std::string shown = WriteBanner(typed, answered);
     // Status 111: a copy already hosts this terminal; the banner is all
     // there is. Status 112 (this copy set up twice) cannot arise: a copy
     // sets itself up once, here, before it starts anything.
     if (InsideLiveCopy()) return 0;
     StartPopUpReader();
-    const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc), shown, typed);
+    const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc), shown, typed, !answered);
     return status < 0 ? 1 : status;
 }

@@ -43,6 +43,30 @@ bool ending = false;
 int ending_signal = 0;
 int64_t request_until = 0;  // a pop-up was asked for until then; 0 none
 int64_t escape_until = 0;   // a held ESC goes to the child then
+// A cursor position report that comes this late is the terminal's answer
+// to kivopop's question, not a key; 0 once none is expected.
+constexpr int LateAnswerMs = 3000;
+int64_t late_answer_until = 0;
+
+// Takes a late answer to the cursor question (CSI row ; column R) out.
+void DropLateAnswer(std::string& bytes) {
+    if (late_answer_until == 0) return;
+    if (MonotonicMs() > late_answer_until) {
+        late_answer_until = 0;
+        return;
+    }
+    for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        int semicolons = 0;
+        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+            semicolons += bytes[end++] == ';' ? 1 : 0;
+        if (end < bytes.size() && bytes[end] == 'R' && semicolons == 1 && end > at + 3) {
+            bytes.erase(at, end + 1 - at);
+            late_answer_until = 0;
+            return;
+        }
+    }
+}
 
 void ReapChild() {
     if (child_ended || child <= 0) return;
@@ -122,7 +146,9 @@ void ReadTerminal() {
     char buffer[4096];
     const ssize_t n = read(0, buffer, sizeof buffer);
     if (n > 0) {
-        FilterInput(buffer, static_cast<size_t>(n));
+        std::string bytes(buffer, static_cast<size_t>(n));
+        DropLateAnswer(bytes);
+        FilterInput(bytes.data(), bytes.size());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         ending = true;  // the terminal is gone
         ending_signal = SIGHUP;
@@ -242,7 +268,8 @@ bool ServeHostSignals() {
 }
 
 int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
-                 const std::string& typed) {
+                 const std::string& typed, bool answer_late) {
+    if (answer_late) late_answer_until = MonotonicMs() + LateAnswerMs;
     int rows = 0, columns = 0;
     HostTerminalSize(rows, columns);
     winsize size{};

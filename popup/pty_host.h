@@ -11,9 +11,11 @@
 // exit status (128 + signal when it was killed). -1 when nothing could be
 // started.
 // shown: what the terminal shows already as bytes that put it there (the
-// banner at the cursor), for the model; typed: keys that came before.
+// banner at the cursor), for the model; typed: keys that came before;
+// answer_late: the terminal did not answer the question for its cursor in
+// time, so the answer may still come among the first keys.
 int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
-                 const std::string& typed);
+                 const std::string& typed, bool answer_late);
 
 // For the pop-up's backend while a pop-up runs.
 // The filter on the terminal's input (hot keys in a pop-up are dropped).
