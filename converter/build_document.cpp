@@ -14,6 +14,7 @@
 #include "file_reading.h"
 #include "files.h"
 #include "line_count.h"
+#include "name_text.h"
 #include "stub_layout.h"
 #include "text.h"
 
@@ -98,8 +99,10 @@ std::string NameFieldText(const std::string& target_name) {
     const size_t backslash = target_name.rfind('\\');
     const std::string base =
         backslash == std::string::npos ? target_name : target_name.substr(backslash + 1);
-    const int blanks = NameFieldLength - static_cast<int>(base.size());
-    return Blanks(blanks > 0 ? blanks : 0) + base;
+    // The reader shows the field in code page 437.
+    const std::string shown = HostTextOnScreen(base);
+    const int blanks = NameFieldLength - static_cast<int>(shown.size());
+    return Blanks(blanks > 0 ? blanks : 0) + shown;
 }
 
 std::string TargetPlace(const std::string& target_name) {

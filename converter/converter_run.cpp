@@ -30,7 +30,7 @@ bool SettleNames() {
     if (TargetName.empty()) TargetName = DerivedTarget(SourceName);
     if (TargetNeedsCorrection(TargetName)) {
         TargetName = CorrectedTarget(TargetName);
-        ShowMessage("New filename will be " + TargetName);
+        ShowMessage("New filename will be " + ShownName(TargetName));
         StartMessageLine();
         const std::string answer = PromptedInput("Is this OK Y/N ? ", false);
         if (UpperCase(answer) == "N") return false;

@@ -8,6 +8,7 @@
 #include "directories.h"
 #include "drawing.h"
 #include "keyboard.h"
+#include "name_text.h"
 #include "standard_output.h"
 
 using namespace converter;  // the run state
@@ -41,6 +42,10 @@ void DrawConverterFrame() {
     WriteLine("");
     WriteLine("");
     SetCursor(Keep, 3);
+}
+
+std::string ShownName(const std::string& name) {
+    return OutputRedirected() ? name : HostTextOnScreen(name);
 }
 
 void StartMessageLine() {

@@ -10,6 +10,9 @@ void SaveScreenAndClear();
 void DrawConverterFrame();
 // Empty line, then column 3: where every message and prompt begins.
 void StartMessageLine();
+// A name as the message lines show it: its characters on the screen, its
+// bytes in a redirected output.
+std::string ShownName(const std::string& name);
 // A message line written with PrintAt (the cursor stays at its start).
 void ShowMessage(const std::string& text);
 // A message line written with WriteLine (the cursor moves to the next row).

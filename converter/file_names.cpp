@@ -95,7 +95,7 @@ void CheckFileName(std::string& name, int& mode) {
         name = PromptedInput("What file do you want to use ", true);
     }
     if (ValidFileName(name) == 0) {
-        WriteLine(name);
+        WriteLine(ShownName(name));
         WriteMessage("File name not valid.");
         mode = StopRun;
         return;

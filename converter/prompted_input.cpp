@@ -3,6 +3,7 @@
 #include "prompted_input.h"
 
 #include "backend.h"
+#include "name_text.h"
 #include "standard_output.h"
 
 std::string InputAnswer(const std::string& line) {
@@ -27,5 +28,6 @@ std::string PromptedInput(const std::string& prompt, bool question_mark) {
     const std::string line = ReadInputLine();
     WriteLine("");
     Backend().WriteQuestion("\r\n");
-    return InputAnswer(line);
+    // A name typed is the same bytes as the name given on the command line.
+    return TypedAsHostText(InputAnswer(line));
 }

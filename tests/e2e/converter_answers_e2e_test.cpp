@@ -111,6 +111,31 @@ TEST(ConverterAnswersE2e, CrLfEndsOneAnswerInAFileOfAnswers) {
     EXPECT_EQ(dir.Read("B.EXE").substr(0, 4), "\x7f" "ELF") << dir.Read("log");
 }
 
+// résumé.txt typed at the prompt finds the file the command line finds, and
+// both make the same document.
+TEST(ConverterAnswersE2e, ANameBeyondAsciiTypedFindsTheSameFile) {
+    const std::string name = "r\xc3\xa9sum\xc3\xa9.txt";
+    const std::string document = "R\xc3\xa9SUM\xc3\xa9.EXE";
+    for (const bool typed : {true, false}) {
+        TempDir dir;
+        dir.Write(name, TextOfLines(3));
+        PtyScreen kivo(Kivo(dir.path(), typed ? std::vector<std::string>{} : std::vector<std::string>{name}));
+        int closing_row = 7;
+        if (typed) {
+            ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
+            kivo.Send(name);
+            ASSERT_TRUE(kivo.WaitForText(5, 33, name)) << kivo.RowText(5);  // shown as typed
+            kivo.Send("\r");
+            closing_row = 9;
+        }
+        ASSERT_TRUE(kivo.WaitForText(closing_row, 3, "Press any key.")) << kivo.RowText(closing_row - 1);
+        EXPECT_EQ(kivo.Text(closing_row - 1, 3, 12), "File copied.") << typed;
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+        EXPECT_EQ(dir.Read(document).substr(0, 4), "\x7f" "ELF") << typed;
+    }
+}
+
 // kivo stopped at its first read of the source: by then "Copying..." is on
 // the screen.
 TEST(ConverterAnswersE2e, CopyingIsOnTheScreenBeforeTheCopyBegins) {

@@ -245,6 +245,37 @@ TEST_F(RunTest, QuestionsGoWhereTheyAreAnsweredWhenOutputIsRedirected) {
               "Press any key.\r\n");
 }
 
+// A name with letters beyond ASCII finds the same file whether it is on the
+// command line or typed at the prompt, and the document takes the same name.
+TEST_F(RunTest, ANameBeyondAsciiIsTheSameTypedOrOnTheCommandLine) {
+    const std::string name = "r\xc3\xa9sum\xc3\xa9.txt";  // résumé.txt
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::string typed;
+    };
+    for (const Case& c : {Case{"command line", {name}, ""}, Case{"typed", {}, name + "\r"}}) {
+        ResetRecordingConsole();
+        dir_.Write(name, "text\r\n");
+        Run(c.words, c.typed);
+        const Frame screen = ClosingScreen();
+        std::string messages;
+        for (int row = 4; row <= 12; ++row) messages += screen.Text(row, 3) + "|";
+        EXPECT_NE(messages.find("File copied."), std::string::npos) << c.what << ": " << messages;
+        const std::string document = dir_.Read("R\xc3\xa9SUM\xc3\xa9.EXE");
+        ASSERT_FALSE(document.empty()) << c.what;
+        EXPECT_EQ(document.substr(NameFieldOffset, NameFieldLength), "  R\x82SUM\x82.EXE") << c.what;
+        unlink((dir_.path() + "/R\xc3\xa9SUM\xc3\xa9.EXE").c_str());
+    }
+}
+
+// A corrected name is shown with its characters, not its bytes.
+TEST_F(RunTest, ACorrectedNameShowsItsCharacters) {
+    dir_.Write("A.TXT", "text\r\n");
+    Run({"a.txt", "\xc3\xa9t\xc3\xa9"}, "n\r");  // été
+    EXPECT_EQ(ClosingScreen().Text(5, 3), "New filename will be \x82t\x82.EXE");
+}
+
 TEST_F(RunTest, RedirectedRunEndsAtTheEndOfInput) {
     HeadlessSetOutputRedirected(true);
     Run({});  // the source prompt meets the end of input
