@@ -1,6 +1,8 @@
 // Reading a text file for the readers and the converter: handles are the
 // system's file descriptors (5 and up), lines are cut by CutLine, and every
-// operation records its failure in FileError instead of stopping.
+// operation records its failure in FileError instead of stopping. The file
+// read line by line is read ahead in large blocks, so that lines, end tests
+// and seeks among the bytes read cost no system call.
 #include "file_reading.h"
 
 #include <fcntl.h>
@@ -9,11 +11,75 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "file_error.h"
 
 namespace {
 void RecordErrno() { FileError = FileErrorFromErrno(errno); }
+
+// The read-ahead of the one file being read line by line. storage[first,
+// last) holds the file's bytes from offset base + first on, the reading
+// position is base + at, and the system's position of the file stays at
+// base + last, where the next read continues. Zeroed static storage adds
+// nothing to the size of a program file.
+constexpr size_t LineRoom = 4096;  // the unread rest of a block moves down into it
+constexpr size_t ReadAheadBytes = 64 * 1024;
+alignas(4096) char storage[LineRoom + ReadAheadBytes];
+struct ReadAhead {
+    int handle;  // 0: no file (the standard input is never read ahead)
+    int64_t base;
+    size_t first, at, last;
+};
+ReadAhead ahead;
+
+// Nothing buffered, the reading position and the system's at position.
+void EmptyAheadAt(int64_t position) {
+    ahead.base = position - static_cast<int64_t>(LineRoom);
+    ahead.first = ahead.at = ahead.last = LineRoom;
+}
+
+// Gives the read-ahead to handle, handing the system's position back to
+// the file that had it; false (the error recorded) for a handle that is no
+// open file or has no positions (a pipe).
+bool Attach(int handle) {
+    if (handle <= 0) {
+        FileError = 52;
+        return false;
+    }
+    if (handle == ahead.handle) return true;
+    const off_t position = lseek(handle, 0, SEEK_CUR);
+    if (position < 0) {
+        RecordErrno();
+        return false;
+    }
+    ReleaseReadAhead(ahead.handle);
+    ahead.handle = handle;
+    EmptyAheadAt(position);
+    return true;
+}
+
+// Makes at least `wanted` bytes follow the reading position, as far as the
+// file has them; the bytes that do (a read failure recorded). The unread
+// rest moves down so that the read goes to a page boundary of the storage.
+size_t FillAhead(int handle, size_t wanted) {
+    size_t have = ahead.last - ahead.at;
+    if (have >= wanted) return have;
+    const size_t to = LineRoom - have;
+    std::memmove(storage + to, storage + ahead.at, have);
+    ahead.base += static_cast<int64_t>(ahead.at) - static_cast<int64_t>(to);
+    ahead.first = ahead.at = to;
+    ahead.last = LineRoom;
+    while (have < wanted) {
+        const ssize_t got = read(handle, storage + ahead.last, sizeof storage - ahead.last);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) RecordErrno();
+        if (got <= 0) break;
+        ahead.last += static_cast<size_t>(got);
+        have += static_cast<size_t>(got);
+    }
+    return have;
+}
 }  // namespace
 
 int OpenHostFile(const std::string& path, int flags, int mode, int& error) {
@@ -70,6 +136,8 @@ void OpenFile(const std::string& name, int& handle) {
     int error = 0;
     handle = FileOpener(name, O_RDONLY, 0, error);
     if (handle < 0) FileError = FileErrorFromErrno(error);
+    // A number closed by other means comes back as a new file.
+    if (handle == ahead.handle) ahead.handle = 0;
 }
 
 void SeekFile(int handle, int64_t position) {
@@ -78,55 +146,60 @@ void SeekFile(int handle, int64_t position) {
         FileError = 52;
         return;
     }
-    if (lseek(handle, position, SEEK_SET) < 0) RecordErrno();
+    const bool ahead_of_it = handle == ahead.handle;
+    const int64_t offset = position - ahead.base;
+    if (ahead_of_it && offset >= static_cast<int64_t>(ahead.first) &&
+        offset <= static_cast<int64_t>(ahead.last))
+        ahead.at = static_cast<size_t>(offset);  // among the bytes read: no system call
+    else if (lseek(handle, position, SEEK_SET) < 0)
+        RecordErrno();
+    else if (ahead_of_it)
+        EmptyAheadAt(position);
 }
 
 int64_t FilePos(int handle) {
     FileError = 0;
-    off_t position = lseek(handle, 0, SEEK_CUR);
+    if (handle > 0 && handle == ahead.handle) return ahead.base + static_cast<int64_t>(ahead.at);
+    const off_t position = lseek(handle, 0, SEEK_CUR);
     if (position < 0) RecordErrno();
     return position < 0 ? -1 : position;
 }
 
 int AtEndOfFile(int handle) {
     FileError = 0;
-    char byte;
-    ssize_t got = read(handle, &byte, 1);
-    if (got < 0) RecordErrno();
-    if (got != 1) return -1;
-    lseek(handle, -1, SEEK_CUR);
-    return 0;
+    return Attach(handle) && FillAhead(handle, 1) > 0 ? 0 : -1;
 }
 
 std::string ReadLine(int handle, std::string& buffer) {
-    FileError = 0;
-    if (buffer.empty()) {
+    const size_t limit = buffer.size();
+    if (limit == 0 || limit >= LineRoom) {
         FileError = 83;
         return std::string();
     }
-    ssize_t got = read(handle, buffer.data(), buffer.size());
-    if (got < 0) {
-        RecordErrno();
-        return std::string();
-    }
-    if (got == 0) {
-        FileError = 62;
-        return std::string();
-    }
-    size_t size = static_cast<size_t>(got);
-    LineCut cut = CutLine(buffer.data(), size, buffer.size());
-    off_t back = static_cast<off_t>(cut.consumed) - got;
-    if (cut.complete && cut.consumed == size && size == buffer.size() && buffer[size - 1] == '\r') {
-        // The CR was the last byte read: an LF right after it ends the line too.
-        char next;
-        if (read(handle, &next, 1) == 1 && next != '\n') back = -1;
-    }
-    if (back != 0) lseek(handle, back, SEEK_CUR);
-    if (cut.cut) FileError = 83;
-    return std::string(buffer.data(), cut.line_length);
+    // Nothing left, unless a failure to read records its own number. The
+    // bytes wanted are the line and the byte after its last possible CR,
+    // which tells whether an LF belongs to it.
+    FileError = 62;
+    const size_t got = Attach(handle) ? FillAhead(handle, limit + 1) : 0;
+    if (got == 0) return std::string();
+    const char* data = storage + ahead.at;
+    const LineCut cut = CutLine(data, got, limit);
+    ahead.at += cut.consumed;
+    // The buffer holds what one read of its length would have brought.
+    std::memcpy(buffer.data(), data, got < limit ? got : limit);
+    FileError = cut.cut ? 83 : 0;
+    return std::string(data, cut.line_length);
+}
+
+void ReleaseReadAhead(int handle) {
+    if (handle <= 0 || handle != ahead.handle) return;
+    ahead.handle = 0;
+    const int64_t position = ahead.base + static_cast<int64_t>(ahead.at);
+    if (ahead.at != ahead.last) lseek(handle, position, SEEK_SET);
 }
 
 void ReadBlock(int handle, std::string& block, size_t size) {
+    ReleaseReadAhead(handle);
     FileError = 0;
     block.resize(size);
     ssize_t got;
@@ -138,5 +211,10 @@ void ReadBlock(int handle, std::string& block, size_t size) {
 
 void CloseFile(int handle) {
     FileError = 0;
-    if ((handle >= 0 && handle <= 4) || close(handle) != 0) FileError = 52;
+    if (handle >= 0 && handle <= 4) {
+        FileError = 52;
+        return;
+    }
+    if (handle == ahead.handle) ahead.handle = 0;
+    if (close(handle) != 0) FileError = 52;
 }

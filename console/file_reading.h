@@ -1,6 +1,8 @@
 // Reading a text file: open, seek, position, end test, one line at a time,
 // close. Positions are 64-bit byte offsets from the start of the file.
-// Handles are -1 after a failed open; 0 to 4 are never closed.
+// Handles are -1 after a failed open; 0 to 4 are never closed. The file
+// being read is read ahead: bytes already read are not read again, what lies
+// beyond them is read from the file as it is then.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +12,17 @@ void OpenFile(const std::string& name, int& handle);  // reading only
 void SeekFile(int handle, int64_t position);
 int64_t FilePos(int handle);
 int AtEndOfFile(int handle);  // -1 at the end (or on failure), else 0
-// The next line, at most buffer.size() bytes; see the line-end rules.
+// The next line, at most buffer.size() bytes; see the line-end rules. An
+// empty buffer, or one of 4096 bytes or more, fails with FileError 83.
 std::string ReadLine(int handle, std::string& buffer);
 void CloseFile(int handle);
 // Up to `size` bytes from the file position; the block holds what was read
 // (nothing at the end of the file or on failure).
 void ReadBlock(int handle, std::string& block, size_t size);
+// Before a handle is read, written or closed by other means than these
+// operations: the system's position becomes the reading position, and the
+// read-ahead is given up.
+void ReleaseReadAhead(int handle);
 
 // The line-end rule on bytes in memory, as ReadLine applies it with a buffer
 // of `limit` bytes. data holds the bytes from the start of the line: at

@@ -11,6 +11,7 @@
 
 #include "dos_names.h"
 #include "file_error.h"
+#include "file_reading.h"
 
 namespace {
 bool NameLengthOk(const std::string& name) { return !name.empty() && name.size() <= 64; }
@@ -38,6 +39,7 @@ int64_t FoundFileSize(const std::string& name) {
 }  // namespace
 
 void ReadBytes(int handle, std::string& buffer) {
+    ReleaseReadAhead(handle);
     FileError = 0;
     if (buffer.empty()) {
         FileError = 83;
@@ -58,6 +60,7 @@ void ReadBytes(int handle, std::string& buffer) {
 }
 
 void WriteBytes(int handle, const std::string& buffer) {
+    ReleaseReadAhead(handle);
     FileError = 0;
     if (buffer.empty()) {
         FileError = 83;
