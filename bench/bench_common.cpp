@@ -1,8 +1,10 @@
 // The big text of the screen benchmarks: numbered lines of 70 characters
 // ended by CR LF, written once into a directory under the system's temporary
 // directory and reused while its size is right; the document is the sealed
-// stub followed by the same bytes.
+// stub with its page count followed by the same bytes.
 #include "bench_common.h"
+
+#include "stub_layout.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,7 +79,7 @@ std::string ReadFile(const std::string& path, size_t limit = SIZE_MAX) {
 }
 
 // The document: the stub as built (its name field says KIVO.EXE, the name
-// the document gets here), then a copy of the text.
+// the document gets here) with the text's page count, then a copy of the text.
 void WriteDocument(const std::string& path, const std::string& stub, const std::string& text_path) {
     std::fprintf(stderr, "bench: writing the document %s\n", path.c_str());
     const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
@@ -112,8 +114,15 @@ BenchFiles PrepareBenchFiles() {
                      static_cast<long long>(bytes), files.text.c_str());
         WriteText(files.text, bytes);
     }
-    const std::string stub = ReadFile(std::string(KIVO_BIN_DIR) + "/kivo-stub");
-    if (stub.empty()) Fail("no reader stub in " KIVO_BIN_DIR " (build the kivo-stub target)");
+    std::string stub = ReadFile(std::string(KIVO_BIN_DIR) + "/kivo-stub");
+    if (stub.size() != static_cast<size_t>(StubSize))
+        Fail("no reader stub in " KIVO_BIN_DIR " (build the kivo-stub target)");
+    // The page count as the converter fills it in, so that every page can
+    // be asked for.
+    const int64_t lines = (bytes + LineBytes - 1) / LineBytes;
+    char pages[8];
+    std::snprintf(pages, sizeof pages, "%4lld", static_cast<long long>(std::min<int64_t>(9999, lines / 24 + 1)));
+    stub.replace(PageCountFieldOffset, 4, pages, 4);
     // A document from an older stub, or of another text size, is made again.
     if (FileSize(files.document) != static_cast<int64_t>(stub.size()) + bytes ||
         ReadFile(files.document, stub.size()) != stub)

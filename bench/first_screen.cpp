@@ -47,15 +47,19 @@ double TimeFirstScreen(const Target& target, const std::string& dir) {
     return ms;
 }
 
-double MedianFirstScreen(const Target& target, const std::string& dir, int runs) {
-    TimeFirstScreen(target, dir);  // warm-up: files in the page cache
-    std::vector<double> times;
+// Alternate starts of both after one warm-up start of each (files in the
+// page cache); false when a start failed.
+bool TimeAlternately(const Target& a, const Target& b, const std::string& dir, int runs,
+                     std::vector<double>& a_times, std::vector<double>& b_times) {
+    TimeFirstScreen(a, dir);
+    TimeFirstScreen(b, dir);
     for (int i = 0; i < runs; ++i) {
-        const double ms = TimeFirstScreen(target, dir);
-        if (ms < 0) return -1;
-        times.push_back(ms);
+        const double a_ms = TimeFirstScreen(a, dir), b_ms = TimeFirstScreen(b, dir);
+        if (a_ms < 0 || b_ms < 0) return false;
+        a_times.push_back(a_ms);
+        b_times.push_back(b_ms);
     }
-    return Median(times);
+    return true;
 }
 }  // namespace
 
@@ -64,8 +68,9 @@ int main() {
     const int runs = RunCount(9);
     const Target document{"document", {files.document}, 1, "\x1b"};  // Escape ends it
     const Target less{"less", {"/usr/bin/less", files.text}, 0, "q"};
-    const double document_ms = MedianFirstScreen(document, files.dir, runs);
-    const double less_ms = MedianFirstScreen(less, files.dir, runs);
+    std::vector<double> document_times, less_times;
+    if (!TimeAlternately(document, less, files.dir, runs, document_times, less_times)) return 1;
+    const double document_ms = Median(document_times), less_ms = Median(less_times);
     char heading[512];
     std::snprintf(heading, sizeof heading, "first screen of %s, median of %d runs:", files.text.c_str(), runs);
     return ReportComparison(heading, document_ms, less_ms, 2);

@@ -1,16 +1,19 @@
 #!/bin/sh
 # Runs every benchmark against one build: stub size, first screen, page
-# down, conversion, and kivopop's relaying and keys.   bench/run.sh [build-dir]
+# down, going to a page, conversion, and kivopop's relaying and keys.
+#   bench/run.sh [build-dir]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 cmake --build "$build" --target kivo-stub kivo bench_first_screen bench_page_down \
-  bench_relay bench_popup_keys
+  bench_go_to_page bench_relay bench_popup_keys
 "$here/stub_size.sh" "$build"
 echo
 "$build/bin/bench_first_screen"
 echo
 "$build/bin/bench_page_down"
+echo
+"$build/bin/bench_go_to_page"
 echo
 "$here/convert.sh" "$build"
 echo

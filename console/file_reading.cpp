@@ -33,12 +33,6 @@ struct ReadAhead {
 };
 ReadAhead ahead;
 
-// Nothing buffered, the reading position and the system's at position.
-void EmptyAheadAt(int64_t position) {
-    ahead.base = position - static_cast<int64_t>(LineRoom);
-    ahead.first = ahead.at = ahead.last = LineRoom;
-}
-
 // Gives the read-ahead to handle, handing the system's position back to
 // the file that had it; false (the error recorded) for a handle that is no
 // open file or has no positions (a pipe).
@@ -55,7 +49,8 @@ bool Attach(int handle) {
     }
     ReleaseReadAhead(ahead.handle);
     ahead.handle = handle;
-    EmptyAheadAt(position);
+    ahead.base = position - static_cast<int64_t>(LineRoom);
+    ahead.first = ahead.at = ahead.last = LineRoom;  // nothing read yet
     return true;
 }
 
@@ -146,15 +141,15 @@ void SeekFile(int handle, int64_t position) {
         FileError = 52;
         return;
     }
-    const bool ahead_of_it = handle == ahead.handle;
     const int64_t offset = position - ahead.base;
-    if (ahead_of_it && offset >= static_cast<int64_t>(ahead.first) &&
-        offset <= static_cast<int64_t>(ahead.last))
+    if (handle == ahead.handle && offset >= static_cast<int64_t>(ahead.first) &&
+        offset <= static_cast<int64_t>(ahead.last)) {
         ahead.at = static_cast<size_t>(offset);  // among the bytes read: no system call
-    else if (lseek(handle, position, SEEK_SET) < 0)
-        RecordErrno();
-    else if (ahead_of_it)
-        EmptyAheadAt(position);
+        return;
+    }
+    // Elsewhere the system seeks, and the next read starts a new read-ahead.
+    ReleaseReadAhead(handle);
+    if (lseek(handle, position, SEEK_SET) < 0) RecordErrno();
 }
 
 int64_t FilePos(int handle) {
@@ -185,8 +180,6 @@ std::string ReadLine(int handle, std::string& buffer) {
     const char* data = storage + ahead.at;
     const LineCut cut = CutLine(data, got, limit);
     ahead.at += cut.consumed;
-    // The buffer holds what one read of its length would have brought.
-    std::memcpy(buffer.data(), data, got < limit ? got : limit);
     FileError = cut.cut ? 83 : 0;
     return std::string(data, cut.line_length);
 }

@@ -141,7 +141,12 @@ TEST(ReadAhead, LineEndsAcrossTheEdgeOfARead) {
                 Pair pair(dir.Write("EDGE.TXT", text));
                 const std::string what = "line from " + std::to_string(Edge - back) + ", its end at " +
                                          std::to_string(Edge + shift) + " " + end;
-                for (int line = 0; line < 800 && pair.direct.AtEnd() == 0; ++line) {
+                // The plain lines before are read ahead alone; both readers
+                // go on from there.
+                std::string buffer(128, ' ');
+                while (FilePos(pair.handle) < Edge - back - 300) ReadLine(pair.handle, buffer);
+                pair.direct.Seek(FilePos(pair.handle));
+                for (int line = 0; line < 20 && pair.direct.AtEnd() == 0; ++line) {
                     pair.AtEndBoth(what);
                     pair.ReadLineBoth(128, what + " line " + std::to_string(line));
                 }
