@@ -162,13 +162,17 @@ TEST_F(BuildTest, TextIsCopiedInBlocksThenThePageCountIsFilledIn) {
         size_t size;
         std::vector<size_t> text_blocks;
     };
+    // Blocks end where the document's offsets are whole blocks, so that
+    // the writes after the first one fill whole pages whatever the stub's
+    // length.
     constexpr size_t block = CopyBlock;
+    constexpr size_t first = block - static_cast<size_t>(StubSize) % block;
     const Case cases[] = {
         {0, {}},
         {1, {1}},
-        {block, {block}},
-        {block + 1, {block, 1}},
-        {2 * block + 5000, {block, block, 5000}},
+        {first, {first}},
+        {first + 1, {first, 1}},
+        {first + block + 5000, {first, block, 5000}},
     };
     for (const Case& c : cases) {
         std::string text(c.size, '\0');
@@ -194,6 +198,7 @@ bool ShareByWriting(int source, int target, int64_t target_offset, int64_t size)
 
 TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
     DocumentServices.WriteTarget = RecordingWrite;
+    constexpr size_t first = CopyBlock - static_cast<size_t>(StubSize) % CopyBlock;
     struct Case {
         const char* what;
         bool (*share)(int, int, int64_t, int64_t);
@@ -203,10 +208,10 @@ TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
     const Case cases[] = {
         {"extents shared", ShareByWriting, {}},
         {"sharing refused: copied",
-         [](int, int, int64_t, int64_t) { return false; }, {block, 100}},
+         [](int, int, int64_t, int64_t) { return false; }, {first, 100}},
     };
     std::string text = TextOfLines(static_cast<int>(block / 20));
-    text.resize(block + 100, 'x');
+    text.resize(first + 100, 'x');
     dir_.Write("A.TXT", text);
     const int64_t lines = std::count(text.begin(), text.end(), '\n') + 1;  // the last has no end
     for (const Case& c : cases) {
