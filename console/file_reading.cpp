@@ -65,11 +65,10 @@ size_t FillAhead(int handle, size_t wanted) {
     ahead.base += static_cast<int64_t>(ahead.at) - static_cast<int64_t>(to);
     ahead.first = ahead.at = to;
     ahead.last = LineRoom;
-    while (have < wanted) {
-        const ssize_t got = read(handle, storage + ahead.last, sizeof storage - ahead.last);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) RecordErrno();
-        if (got <= 0) break;
+    // A regular file gives all it has up to the end of the storage at once.
+    const ssize_t got = read(handle, storage + LineRoom, sizeof storage - LineRoom);
+    if (got < 0) RecordErrno();
+    if (got > 0) {
         ahead.last += static_cast<size_t>(got);
         have += static_cast<size_t>(got);
     }
