@@ -82,6 +82,9 @@ man)
     for v in "${variables[@]}"; do
       grep -q "^       $v\b" <<< "$environment" || fail "$p(1) does not describe $v under ENVIRONMENT"
     done
+    # Each variable once: two entries for one variable say different things.
+    twice=$(grep -oE "^       [A-Z][A-Z_]*" <<< "$environment" | sed "s/^ *//" | sort | uniq -d)
+    [ -z "$twice" ] || fail "$p(1) describes $twice twice under ENVIRONMENT"
     [ "$(head -1 <<< "$rendered" | awk '{print $1}')" = "${p^^}(1)" ] || fail "$p(1) heading: $(head -1 <<< "$rendered")"
   done
   ;;
