@@ -6,6 +6,8 @@
 // fields and the parameters it needs, all in its one segment.
 #include "stub_packing.h"
 
+#include "stub_unpacking.h"
+
 #include <elf.h>
 #include <libdeflate.h>
 
@@ -51,24 +53,6 @@ bool ReadProgram(const std::string& file, Program& program, std::string& error, 
 
 uint64_t PageFloor(uint64_t address) { return address & ~(PageSize - 1); }
 uint64_t PageCeiling(uint64_t address) { return PageFloor(address + PageSize - 1); }
-
-// The filter the unpacker undoes (UnfilterCalls there): for E8 and E9 with
-// an operand whose top byte is 00 or FF, the operand becomes the target's
-// offset, kept within 25 bits so that the top byte stays 00 or FF.
-void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
-    for (uint64_t i = 0; i + 5 <= size;) {
-        uint32_t operand;
-        std::memcpy(&operand, code + i + 1, 4);
-        if ((code[i] & 0xFE) == 0xE8 && ((operand + 0x01000000u) >> 25) == 0) {
-            operand += static_cast<uint32_t>(offset + i + 5);
-            operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
-            std::memcpy(code + i + 1, &operand, 4);
-            i += 5;
-        } else {
-            ++i;
-        }
-    }
-}
 
 // Raw deflate at libdeflate's strongest level.
 bool Compress(const std::string& image, std::string& packed) {
@@ -126,7 +110,7 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     if (image.find(placeholders, fields_in_image + 1) != std::string::npos)
         return error = "the placeholders occur twice", false;
 
-    FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
+    stub_unpacking::FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
                 code_start - region);
     std::string packed;
     if (!Compress(image, packed)) return error = "compression failed", false;

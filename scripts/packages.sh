@@ -5,7 +5,7 @@ kivo_install_packages() {
   # libvterm: kivopop's model of the screen (and the tests' terminal).
   local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libdeflate-dev)
   if [ "${1:-}" = tests ]; then
-    wanted+=(libgtest-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
+    wanted+=(libgtest-dev zlib1g-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
   fi
   local missing=()
   for p in "${wanted[@]}"; do

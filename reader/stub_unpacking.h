@@ -1,0 +1,229 @@
+// Inflate (raw deflate) and the undoing of the call filter, as the reader
+// stub's unpacker runs them: freestanding code, no library calls, so that
+// the unpacker links on nothing and the tests can check it.
+#pragma once
+#include <cstdint>
+
+namespace stub_unpacking {
+
+// Inflate (raw deflate, RFC 1951) into the flat output buffer, which is
+// its own window. A code of up to 9 bits is found in one table look-up;
+// longer ones are walked a bit at a time over the canonical code counts.
+constexpr unsigned FastBits = 9;
+
+struct Huffman {
+    uint16_t counts[16];            // codes of each length
+    uint16_t symbols[288];          // symbols in code order
+    uint16_t fast[1u << FastBits];  // symbol << 4 | length, by the next 9 bits; 0 for longer codes
+};
+
+struct Inflater {
+    const uint8_t* in;
+    const uint8_t* end;
+    uint32_t bit_buffer;
+    unsigned bit_count;
+    unsigned past_end;  // zero bytes read on after the end of the stream
+
+    // At least 25 bits in the buffer.
+    void Refill() {
+        while (bit_count <= 24) {
+            if (in < end) bit_buffer |= static_cast<uint32_t>(*in++) << bit_count;
+            else ++past_end;
+            bit_count += 8;
+        }
+    }
+    void Drop(unsigned count) {
+        bit_buffer >>= count;
+        bit_count -= count;
+    }
+    unsigned Bits(unsigned count) {
+        Refill();
+        const unsigned value = bit_buffer & ((1u << count) - 1);
+        Drop(count);
+        return value;
+    }
+    unsigned Decode(const Huffman& code) {
+        Refill();
+        const unsigned entry = code.fast[bit_buffer & ((1u << FastBits) - 1)];
+        if (entry != 0) {
+            Drop(entry & 15);
+            return entry >> 4;
+        }
+        int first = 0, index = 0, value = 0;
+        uint32_t bits = bit_buffer;
+        for (unsigned length = 1; length < 16; ++length) {
+            value |= static_cast<int>(bits & 1);
+            bits >>= 1;
+            const int count = code.counts[length];
+            if (value - first < count) {
+                Drop(length);
+                return code.symbols[index + value - first];
+            }
+            index += count;
+            first = (first + count) << 1;
+            value <<= 1;
+        }
+        return 0;  // not a code: damaged data, which the sealing never makes
+    }
+};
+
+inline void Build(Huffman& code, const uint8_t* lengths, unsigned count) {
+    uint16_t offsets[16];
+    unsigned next_code[16];
+    for (uint16_t& c : code.counts) c = 0;
+    for (uint16_t& entry : code.fast) entry = 0;
+    for (unsigned i = 0; i < count; ++i) ++code.counts[lengths[i]];
+    code.counts[0] = 0;
+    offsets[1] = 0;
+    next_code[1] = 0;
+    for (unsigned length = 1; length < 15; ++length) {
+        offsets[length + 1] = static_cast<uint16_t>(offsets[length] + code.counts[length]);
+        next_code[length + 1] = (next_code[length] + code.counts[length]) << 1;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned length = lengths[i];
+        if (length == 0) continue;
+        code.symbols[offsets[length]++] = static_cast<uint16_t>(i);
+        const unsigned bits = next_code[length]++;
+        if (length > FastBits) continue;
+        // The stream holds a code's bits first bit first: the table is
+        // indexed by the code reversed, for every value of the bits after it.
+        unsigned reversed = 0;
+        for (unsigned k = 0; k < length; ++k) reversed = (reversed << 1) | ((bits >> k) & 1);
+        for (unsigned j = reversed; j < (1u << FastBits); j += 1u << length)
+            code.fast[j] = static_cast<uint16_t>(i << 4 | length);
+    }
+}
+
+// Base values and extra bits of the length codes 257 to 285 and the
+// distance codes 0 to 29, as RFC 1951 lists them, made by their rule.
+struct Tables {
+    uint16_t length_base[29], distance_base[30];
+    uint8_t length_extra[29], distance_extra[30];
+};
+inline void MakeTables(Tables& t) {
+    unsigned base = 3;
+    for (unsigned i = 0; i < 28; ++i) {
+        t.length_extra[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
+        t.length_base[i] = static_cast<uint16_t>(base);
+        base += 1u << t.length_extra[i];
+    }
+    t.length_extra[28] = 0;
+    t.length_base[28] = 258;
+    base = 1;
+    for (unsigned i = 0; i < 30; ++i) {
+        t.distance_extra[i] = static_cast<uint8_t>(i < 4 ? 0 : (i - 2) / 2);
+        t.distance_base[i] = static_cast<uint16_t>(base);
+        base += 1u << t.distance_extra[i];
+    }
+}
+
+// Unpacks size bytes into out; returns how many the stream held: fewer
+// when it ends early, 0 when it needed bits past its end (cut short).
+inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* out, uint64_t size) {
+    Inflater z{packed, packed + packed_size, 0, 0, 0};
+    uint64_t pos = 0;
+    Tables tables;
+    MakeTables(tables);
+    Huffman literals, distances;
+    uint8_t lengths[320];
+    unsigned last;
+    do {
+        last = z.Bits(1);
+        const unsigned type = z.Bits(2);
+        if (type == 0) {  // stored: byte-aligned length, its complement, the bytes
+            z.Drop(z.bit_count & 7);
+            unsigned count = z.Bits(16);
+            z.Bits(16);
+            while (count-- > 0 && pos < size) out[pos++] = static_cast<uint8_t>(z.Bits(8));
+            continue;
+        }
+        unsigned literal_count = 288, distance_count = 30;
+        if (type == 1) {  // the fixed codes
+            for (unsigned i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+            for (unsigned i = 0; i < 30; ++i) lengths[288 + i] = 5;
+        } else {  // dynamic codes, their lengths coded by a code of their own
+            static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+            literal_count = z.Bits(5) + 257;
+            distance_count = z.Bits(5) + 1;
+            const unsigned length_codes = z.Bits(4) + 4;
+            uint8_t code_lengths[19] = {};
+            for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<uint8_t>(z.Bits(3));
+            Huffman length_code;
+            Build(length_code, code_lengths, 19);
+            for (unsigned i = 0; i < literal_count + distance_count;) {
+                const unsigned symbol = z.Decode(length_code);
+                if (symbol < 16) {
+                    lengths[i++] = static_cast<uint8_t>(symbol);
+                    continue;
+                }
+                uint8_t repeated = 0;
+                unsigned repeat;
+                if (symbol == 16) repeated = i > 0 ? lengths[i - 1] : 0, repeat = 3 + z.Bits(2);
+                else if (symbol == 17) repeat = 3 + z.Bits(3);
+                else repeat = 11 + z.Bits(7);
+                while (repeat-- > 0 && i < 320) lengths[i++] = repeated;
+            }
+        }
+        Build(literals, lengths, literal_count);
+        Build(distances, lengths + literal_count, distance_count);
+        // A damaged or cut stream (read on as zero bits) ends when the
+        // output is full.
+        while (pos < size) {
+            unsigned symbol = z.Decode(literals);
+            if (symbol < 256) {
+                out[pos++] = static_cast<uint8_t>(symbol);
+                continue;
+            }
+            if (symbol == 256) break;
+            symbol -= 257;
+            if (symbol >= 29) return pos;
+            unsigned length = tables.length_base[symbol] + z.Bits(tables.length_extra[symbol]);
+            const unsigned distance_code = z.Decode(distances);
+            if (distance_code >= 30) return pos;
+            const uint64_t distance = tables.distance_base[distance_code] + z.Bits(tables.distance_extra[distance_code]);
+            if (distance > pos) return pos;
+            for (; length > 0 && pos < size; --length, ++pos) out[pos] = out[pos - distance];
+        }
+    } while (!last && pos < size);
+    return z.past_end * 8 > z.bit_count ? 0 : pos;
+}
+
+// Undoes the sealing's filter of the code: the 32-bit operands of calls and
+// jumps (E8, E9) whose top byte is 00 or FF were turned from relative into
+// absolute offsets within 25 bits, which makes repeated calls to one
+// function repeat their bytes.
+inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+    for (uint64_t i = 0; i + 5 <= size;) {
+        uint32_t operand;
+        __builtin_memcpy(&operand, code + i + 1, 4);
+        if ((code[i] & 0xFE) == 0xE8 && ((operand + 0x01000000u) >> 25) == 0) {
+            operand -= static_cast<uint32_t>(offset + i + 5);
+            operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
+            __builtin_memcpy(code + i + 1, &operand, 4);
+            i += 5;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The sealing's filter, which UnfilterCalls undoes: for E8 and E9 with
+// an operand whose top byte is 00 or FF, the operand becomes the target's
+// offset, kept within 25 bits so that the top byte stays 00 or FF.
+inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+    for (uint64_t i = 0; i + 5 <= size;) {
+        uint32_t operand;
+        __builtin_memcpy(&operand, code + i + 1, 4);
+        if ((code[i] & 0xFE) == 0xE8 && ((operand + 0x01000000u) >> 25) == 0) {
+            operand += static_cast<uint32_t>(offset + i + 5);
+            operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
+            __builtin_memcpy(code + i + 1, &operand, 4);
+            i += 5;
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace stub_unpacking

@@ -1,0 +1,94 @@
+// The stub's inflater against zlib's deflate in each of its block kinds
+// (stored, fixed codes, dynamic codes, several blocks, the longest
+// distances and lengths), and the call filter undone to the same bytes.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stub_unpacking.h"
+
+namespace {
+// Raw deflate (no zlib header) at the given level and strategy.
+std::string Deflate(const std::string& data, int level, int strategy) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, -15, 9, strategy), Z_OK);
+    std::string packed(deflateBound(&stream, data.size()) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+std::string Inflated(const std::string& packed, size_t size) {
+    std::string out(size, '\0');
+    const uint64_t got = stub_unpacking::Inflate(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(),
+                                                 reinterpret_cast<uint8_t*>(out.data()), size);
+    out.resize(got);
+    return out;
+}
+
+// Bytes like a program's: repeated short words, call-like E8 runs, noise.
+std::string ProgramLike(size_t size, uint32_t seed) {
+    std::string data;
+    while (data.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned kind = (seed >> 16) % 4;
+        if (kind == 0) data += "\x48\x89\xe5\x53";
+        else if (kind == 1) data += std::string("\xe8", 1) + static_cast<char>(seed >> 8) + '\x01' + '\0' + '\0';
+        else data += static_cast<char>(seed >> 24);
+    }
+    data.resize(size);
+    return data;
+}
+
+TEST(StubUnpacking, InflatesEveryKindOfBlock) {
+    std::string far_repeat = ProgramLike(40000, 7);
+    far_repeat += far_repeat.substr(8000, 20000);  // distances near 32 KiB
+    const struct {
+        const char* what;
+        std::string data;
+        int level;
+        int strategy;
+    } cases[] = {
+        {"stored", ProgramLike(70000, 1), 0, Z_DEFAULT_STRATEGY},
+        {"fixed codes", ProgramLike(5000, 2), 9, Z_FIXED},
+        {"dynamic codes", ProgramLike(30000, 3), 9, Z_DEFAULT_STRATEGY},
+        {"many blocks", ProgramLike(400000, 4), 6, Z_DEFAULT_STRATEGY},
+        {"literals only", ProgramLike(20000, 5), 9, Z_HUFFMAN_ONLY},
+        {"long runs of one byte", std::string(70000, '\0') + "x" + std::string(600, 'y'), 9, Z_DEFAULT_STRATEGY},
+        {"far repeats", far_repeat, 9, Z_DEFAULT_STRATEGY},
+        {"one byte", "A", 9, Z_DEFAULT_STRATEGY},
+    };
+    for (const auto& c : cases) {
+        const std::string packed = Deflate(c.data, c.level, c.strategy);
+        EXPECT_TRUE(Inflated(packed, c.data.size()) == c.data) << c.what;
+    }
+}
+
+// A stream cut short unpacks fewer bytes than asked for, which the unpacker
+// takes as a failure instead of running a half-made program.
+TEST(StubUnpacking, CutStreamGivesFewerBytes) {
+    const std::string data = ProgramLike(30000, 9);
+    const std::string packed = Deflate(data, 9, Z_DEFAULT_STRATEGY);
+    EXPECT_LT(Inflated(packed.substr(0, packed.size() / 2), data.size()).size(), data.size());
+}
+
+TEST(StubUnpacking, CallFilterIsUndoneExactly) {
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        const std::string original = ProgramLike(20000, seed) + std::string("\xe8\xff\xff\xff\xff\xe9", 6);
+        std::string code = original;
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(code.data());
+        stub_unpacking::FilterCalls(bytes, code.size(), 0x1000);
+        EXPECT_NE(code, original) << seed;
+        stub_unpacking::UnfilterCalls(bytes, code.size(), 0x1000);
+        EXPECT_TRUE(code == original) << seed;
+    }
+}
+}  // namespace
