@@ -66,7 +66,7 @@ TEST(PackageE2e, ConvertsATextWhoseDocumentShowsPageOne) {
     PtyScreen shown(reader);
     EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/   2")) << shown.RowText(1);
     EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the notes")) << shown.RowText(2);
-    EXPECT_EQ(shown.Text(25, 1, 20), "Line 24 of the notes");
+    EXPECT_TRUE(shown.WaitForText(25, 1, "Line 24 of the notes")) << shown.RowText(25);
     shown.Send("\x1b");  // Escape ends the reader
     EXPECT_EQ(shown.WaitExit(), 0);
 }
