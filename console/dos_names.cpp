@@ -344,7 +344,8 @@ int FindDosFiles(const std::string& pattern, std::vector<DosEntry>& found, std::
     if (host_dir) *host_dir = dir;
     if (!last.empty() && !HasWildcards(last) && !MayBeAlias(last)) {
         struct stat info;
-        if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return errno == ENOENT ? ENOTDIR : errno;
+        if (stat(dir.c_str(), &info) != 0) return errno == ENOENT ? ENOTDIR : errno;
+        if (!S_ISDIR(info.st_mode)) return ENOTDIR;
         DosEntry match;
         bool exact = false;
         if (!FindByName(dir, last, match, exact)) return 0;

@@ -284,6 +284,8 @@ TEST(FindDosFiles, RegularFilesOnlyDotFilesIncluded) {
         {"*.TXT", {"README.TXT", "NOTES.TXT"}},
         {"*", {"HIDDEN~1"}},
         {"readme.txt", {"README.TXT"}},
+        {"Notes.Txt", {"NOTES.TXT"}},
+        {".HIDDEN", {"HIDDEN~1"}},
         {"DIR.TXT", {}},
         {"SUBDIR", {}},
         {"C:*.TXT", {"README.TXT", "NOTES.TXT"}},
@@ -296,5 +298,6 @@ TEST(FindDosFiles, RegularFilesOnlyDotFilesIncluded) {
         EXPECT_EQ(names, c.dos_names) << c.pattern;
     }
     std::vector<DosEntry> found;
-    EXPECT_EQ(FindDosFiles("NODIR\\*.*", found), ENOTDIR);
+    for (const char* in_no_directory : {"NODIR\\*.*", "NODIR\\NAME.TXT", "README.TXT\\NAME.TXT"})
+        EXPECT_EQ(FindDosFiles(in_no_directory, found), ENOTDIR) << in_no_directory;
 }
