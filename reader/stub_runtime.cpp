@@ -12,6 +12,9 @@ void* operator new(std::size_t size) {
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
+// A pure virtual function called during construction or destruction.
+extern "C" void __cxa_pure_virtual() { std::abort(); }
+
 // Without exceptions, the library's error paths end the program.
 namespace std {
 void __throw_bad_alloc() { std::abort(); }

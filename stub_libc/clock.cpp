@@ -1,4 +1,6 @@
 // Clocks and sleeping for the stub's small C library.
+#include <sched.h>
+#include <sys/time.h>
 #include <ctime>
 #include <unistd.h>
 
@@ -18,6 +20,14 @@ int usleep(useconds_t microseconds) {
                                   static_cast<long>(microseconds % 1000000) * 1000};
     return nanosleep(&wait, nullptr);
 }
+int gettimeofday(struct timeval* now, void*) noexcept {
+    struct timespec clock_now;
+    if (clock_gettime(CLOCK_REALTIME, &clock_now) != 0) return -1;
+    now->tv_sec = clock_now.tv_sec;
+    now->tv_usec = clock_now.tv_nsec / 1000;
+    return 0;
+}
+int sched_yield() noexcept { return static_cast<int>(Call(SYS_sched_yield)); }
 time_t time(time_t* now) noexcept {
     struct timespec clock_now;
     clock_gettime(CLOCK_REALTIME, &clock_now);

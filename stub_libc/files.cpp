@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +44,21 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t at) { return Call(SYS_pr
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t at) {
     return Call(SYS_pwrite64, fd, buffer, count, at);
 }
+ssize_t readv(int fd, const struct iovec* pieces, int count) { return Call(SYS_readv, fd, pieces, count); }
+ssize_t writev(int fd, const struct iovec* pieces, int count) { return Call(SYS_writev, fd, pieces, count); }
+int openat(int dir, const char* name, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    return static_cast<int>(Call(SYS_openat, dir, name, flags, mode));
+}
+int rename(const char* from, const char* to) noexcept { return static_cast<int>(Call(SYS_rename, from, to)); }
+int ftruncate(int fd, off_t length) noexcept { return static_cast<int>(Call(SYS_ftruncate, fd, length)); }
+int fsync(int fd) { return static_cast<int>(Call(SYS_fsync, fd)); }
 int close(int fd) { return static_cast<int>(Call(SYS_close, fd)); }
 off_t lseek(int fd, off_t offset, int whence) noexcept { return Call(SYS_lseek, fd, offset, whence); }
 int fstat(int fd, struct stat* info) noexcept { return static_cast<int>(Call(SYS_fstat, fd, info)); }
@@ -111,6 +127,17 @@ int tcsetattr(int fd, int when, const struct termios* settings) noexcept {
     // TCSETS, TCSETSW and TCSETSF follow each other as TCSANOW, TCSADRAIN
     // and TCSAFLUSH do.
     return static_cast<int>(Call(SYS_ioctl, fd, TCSETS + when, &kernel));
+}
+
+int tcdrain(int fd) { return static_cast<int>(Call(SYS_ioctl, fd, TCSBRK, 1)); }
+void cfmakeraw(struct termios* settings) noexcept {
+    settings->c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    settings->c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    settings->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    settings->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    settings->c_cflag |= CS8;
+    settings->c_cc[VMIN] = 1;
+    settings->c_cc[VTIME] = 0;
 }
 
 int isatty(int fd) noexcept {

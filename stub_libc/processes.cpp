@@ -160,6 +160,8 @@ pid_t getpid() noexcept { return static_cast<pid_t>(Call(SYS_getpid)); }
 pid_t getppid() noexcept { return static_cast<pid_t>(Call(SYS_getppid)); }
 pid_t setsid() noexcept { return static_cast<pid_t>(Call(SYS_setsid)); }
 int setpgid(pid_t process, pid_t group) noexcept { return static_cast<int>(Call(SYS_setpgid, process, group)); }
+uid_t getuid() noexcept { return static_cast<uid_t>(Call(SYS_getuid)); }
+uid_t geteuid() noexcept { return static_cast<uid_t>(Call(SYS_geteuid)); }
 pid_t fork() noexcept { return static_cast<pid_t>(Call(SYS_fork)); }
 // A vfork that returns in the child would share this stack with the parent:
 // it is a fork, which POSIX allows.

@@ -3,6 +3,7 @@
 // and errno.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -112,6 +113,16 @@ void abort() noexcept {
     raise(SIGABRT);
     _exit(127);
 }
+
+// What the compiler's checks call: a failed assert (in a build without
+// NDEBUG) and a smashed stack (in code built with a stack protector).
+void __assert_fail(const char* assertion, const char* file, unsigned line, const char*) noexcept {
+    char message[256];
+    const int length = snprintf(message, sizeof message, "%s:%u: assertion failed: %s\n", file, line, assertion);
+    if (length > 0) write(2, message, static_cast<size_t>(length) < sizeof message ? static_cast<size_t>(length) : sizeof message - 1);
+    abort();
+}
+void __stack_chk_fail() { abort(); }
 
 char* getenv(const char* name) noexcept {
     const size_t length = strlen(name);

@@ -111,6 +111,36 @@ void StringsAndMemory() {
     CHECK(std::memchr("abc", 'c', 3) != nullptr && std::memchr("abc", 'c', 2) == nullptr);
 }
 
+void NumbersAndCopies() {
+    struct Case {
+        const char* text;
+        int base;
+        long value;
+        int consumed;
+    };
+    const Case cases[] = {
+        {"  42x", 10, 42, 4},        {"-17", 10, -17, 3},   {"+0x1F", 0, 31, 5},   {"0755", 0, 493, 4},
+        {"ff", 16, 255, 2},          {"z", 36, 35, 1},      {"abc", 10, 0, 0},     {"-", 10, 0, 0},
+        {"9223372036854775807", 10, 9223372036854775807l, 19},
+    };
+    for (const Case& c : cases) {
+        char* end = nullptr;
+        const long value = strtol(c.text, &end, c.base);
+        Check(value == c.value && end == c.text + c.consumed, __LINE__, c.text);
+    }
+    errno = 0;
+    CHECK(strtol("99999999999999999999", nullptr, 10) == 9223372036854775807l && errno == ERANGE);
+    errno = 0;
+    CHECK(strtol("-9223372036854775808", nullptr, 10) == -9223372036854775807l - 1 && errno == 0);
+    CHECK(strtoul("4294967296", nullptr, 10) == 4294967296ul && atoi("  -12ab") == -12);
+    char* copy = strdup("KIVO.EXE");
+    CHECK(copy != nullptr && std::strcmp(copy, "KIVO.EXE") == 0);
+    free(copy);
+    copy = strndup("KIVO.EXE", 4);
+    CHECK(copy != nullptr && std::strcmp(copy, "KIVO") == 0);
+    free(copy);
+}
+
 void EnvironmentFromTheInitialStack(char** envp) {
     CHECK(environ == envp);
     CHECK(getenv("KIVO_STUB_LIBC_TEST") != nullptr && std::strcmp(getenv("KIVO_STUB_LIBC_TEST"), "a=b") == 0);
@@ -247,6 +277,7 @@ int main(int, char**, char** envp) {
     HeapKeepsEveryBlocksBytes();
     FormatsAsTheCLibraryDoes();
     StringsAndMemory();
+    NumbersAndCopies();
     EnvironmentFromTheInitialStack(envp);
     SignalHandlersReturn();
     SpawnRunsAndReports();
