@@ -109,6 +109,9 @@ ModelPen PenOfCell(const VTermScreenCell& cell) {
 }
 
 bool SameColour(const VTermColor& a, const VTermColor& b) {
+    // A default colour is the default whatever else its bits say.
+    const bool a_default = (a.type & VTERM_COLOR_DEFAULT_MASK) != 0, b_default = (b.type & VTERM_COLOR_DEFAULT_MASK) != 0;
+    if (a_default || b_default) return (a.type & VTERM_COLOR_DEFAULT_MASK) == (b.type & VTERM_COLOR_DEFAULT_MASK);
     if (a.type != b.type) return false;
     if (VTERM_COLOR_IS_INDEXED(&a)) return a.indexed.idx == b.indexed.idx;
     return a.rgb.red == b.rgb.red && a.rgb.green == b.rgb.green && a.rgb.blue == b.rgb.blue;

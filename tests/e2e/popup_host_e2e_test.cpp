@@ -220,6 +220,48 @@ TEST(PopUpHost, FullScreenProgramGetsItsScreenAndModesBack) {
     }
 }
 
+TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {
+    struct Case {
+        const char* set;       // what the program writes (printf %b)
+        const char* restored;  // what the terminal gets after the pop-up
+    };
+    const Case cases[] = {
+        {"\\033[?1002h\\033[?1015h", "\x1b[?1002h\x1b[?1015h"},  // motion reports, urxvt encoding
+        {"\\033[?9h", "\x1b[?9h"},                                // X10 mouse
+        {"\\033[?1h", "\x1b[?1h"},                                // application cursor keys
+        {"\\033=", "\x1b="},                                      // application keypad
+        {"\\033[?1004h", "\x1b[?1004h"},                          // focus reports
+        {"\\033[?2004h", "\x1b[?2004h"},                          // bracketed paste
+        {"\\033[?7l", "\x1b[?7l"},                                // no wrap
+        {"\\033[4h", "\x1b[4h"},                                  // insert mode
+        {"\\033[>1u", "\x1b[=1;1u"},                              // kitty keyboard flags
+        {"\\033[>4;2m", "\x1b[>4;2m"},                            // modifyOtherKeys
+        {"\\033[3 q", "\x1b[3 q"},                                // cursor style
+        {"\\033)0\\016", "\x1b(B\x1b)0\x0e"},                    // G1 line drawing in use
+        {"\\033(0", "\x1b(0\x1b)B\x0f"},                           // G0 line drawing
+        {"\\033[1;3;38;2;1;2;3;48;5;17m", "\x1b[0;1;3;38;2;1;2;3;48;5;17m"},  // the pen
+        {"\\033[5;20r", "\x1b[5;20r\x1b[?6l\x1b["},               // scroll region, then the cursor
+        {"\\033[?1049h\\033[3;10r\\033[?6h\\033[2;4H", "\x1b[3;10r\x1b[?6h\x1b[4;1H"},  // origin mode: the cursor row counts from the region (READY and a line end moved it)
+        {"\\033[?25l", "\x1b[?25l"},                              // cursor hidden
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        PtyScreen screen(Kivopop({"/bin/sh", "-c", "printf '%b' \"$0\"; echo; echo READY; exec cat > /dev/null",
+                                  std::string(c.set)}));
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("READY") != std::string::npos; }, Long));
+        screen.Settle(milliseconds(100));
+        screen.Send("\x1br");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+        const size_t pop_up = screen.Output().size();
+        screen.Send("\x1b");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+        screen.Settle(milliseconds(100));
+        const std::string after = screen.Output().substr(pop_up);
+        EXPECT_NE(after.find(c.restored), std::string::npos)
+            << testing::PrintToString(after.substr(after.size() > 300 ? after.size() - 300 : 0));
+    }
+}
+
 TEST(PopUpHost, EveryFormOfTheHotKeyPopsUpAndNoneReachesTheChild) {
     PtyScreen screen(TestChild("full"));
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
