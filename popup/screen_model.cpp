@@ -32,8 +32,8 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
 
 void DropAnswers(const char*, size_t, void*) {}
 
-// Bytes of plain text: they change neither the pen nor a mode, and move the
-// cursor only within a row or down by one.
+// Bytes of plain text: they change no mode, and move the cursor only within
+// a row or down by one.
 bool Plain(char byte) {
     return (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t';
 }
@@ -58,9 +58,36 @@ size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows) {
     return feeds < rows ? begin : at;
 }
 
+// Length of a complete SGR or EL sequence at `at` (CSI digits m, CSI digits
+// K), 0 otherwise: in running text they change only the pen and one row.
+size_t PenOrEraseLength(const char* bytes, size_t at, size_t size) {
+    if (at + 2 >= size || bytes[at] != '\x1b' || bytes[at + 1] != '[') return 0;
+    size_t end = at + 2;
+    while (end < size && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';' || bytes[end] == ':'))
+        ++end;
+    if (end >= size || end - at > 32) return 0;
+    return bytes[end] == 'm' || bytes[end] == 'K' ? end + 1 - at : 0;
+}
+
+// The SGR sequences in [begin, end) of a run, in order: their sum is the pen.
+std::string PensOf(const char* bytes, size_t begin, size_t end) {
+    std::string pens;
+    for (size_t at = begin; at < end;) {
+        const size_t length = PenOrEraseLength(bytes, at, end);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        if (bytes[at + length - 1] == 'm') pens.append(bytes + at, length);
+        at += length;
+    }
+    return pens;
+}
+
 // Gives the emulator and the mode tracker what is pending. In a long run of
-// plain text over the whole screen, only the part that stays visible is
-// drawn: the cursor is put on the bottom row instead of the part before it,
+// plain text (colours and line erasing included) over the whole screen,
+// only the part that stays visible is drawn: instead of the part before it
+// the emulator gets its colour changes and the cursor on the bottom row,
 // and the rest scrolls everything older away, as it would have.
 void FeedEmulator() {
     const char* bytes = pending.data();
@@ -74,12 +101,22 @@ void FeedEmulator() {
             continue;
         }
         size_t end = at;
-        while (end < size && Plain(bytes[end])) ++end;
+        while (end < size) {
+            if (Plain(bytes[end])) {
+                ++end;
+                continue;
+            }
+            const size_t length = PenOrEraseLength(bytes, end, size);
+            if (length == 0) break;
+            end += length;
+        }
         const TerminalModes& now = modes->Modes();
         if (now.scroll_top == 0 && !now.origin) {
             const size_t skip = SkipPoint(bytes, at, end, rows);
             if (skip > at) {
                 vterm_input_write(vt, bytes + fed, at - fed);
+                const std::string pens = PensOf(bytes, at, skip);
+                vterm_input_write(vt, pens.data(), pens.size());
                 const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H";  // CUP: bottom row
                 vterm_input_write(vt, bottom.data(), bottom.size());
                 fed = skip;

@@ -220,6 +220,41 @@ TEST(PopUpHost, FullScreenProgramGetsItsScreenAndModesBack) {
     }
 }
 
+TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) {
+    // Lines enough to scroll several screens, every other one changing the
+    // colours for itself and the next, erased to the end of the line; then
+    // a pen left set (row 1 then shows line 277, in the colours of 276). The
+    // program then waits for a key and writes X in that pen.
+    const std::string script =
+        "i=0; while [ $i -lt 301 ]; do "
+        "if [ $((i % 2)) = 0 ]; then printf '\\033[3%dm\\033[4%dm' $((i % 8)) $((i % 3)); fi; "
+        "printf 'line %d\\033[K\\n' $i; i=$((i + 1)); done; printf '\\033[1;35mtail'; "
+        "stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
+    PtyScreen screen(Kivopop({"/bin/sh", "-c", script}));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "tail", Long));
+    screen.Settle(milliseconds(200));
+    const auto left_of_box = [&] {
+        std::string cells;
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column < 62; ++column) {
+                const ScreenCell cell = screen.Cell(row, column);
+                cells += screen.Text(row, column, 1) + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
+                         (cell.bold ? "b" : "") + " ";
+            }
+        return cells;
+    };
+    const std::string before = left_of_box();
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    EXPECT_EQ(left_of_box(), before) << "the model's screen under the pop-up";
+    screen.Send("\x1b");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    screen.Send("k");
+    ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
+    EXPECT_EQ(screen.Cell(25, 5).fg, 5);
+    EXPECT_TRUE(screen.Cell(25, 5).bold);
+}
+
 TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {
     struct Case {
         const char* set;       // what the program writes (printf %b)
