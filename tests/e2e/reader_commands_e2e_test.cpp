@@ -299,6 +299,43 @@ TEST_F(ReaderCommandsE2e, GoToPageReadsForward) {
     ExpectExitRestoresTerminal();
 }
 
+// A text of several read-ahead blocks: pages reached by reading forward,
+// by seeks back into the bytes read and far outside them, and paging on
+// from a seek, each whole from its first row to its last.
+TEST_F(ReaderCommandsE2e, FarPagesOfALongTextBackAndForth) {
+    constexpr int Pages = 400;
+    const std::string path = WriteDocument(dir_.path(), "LONG.EXE", " 400", NumberedText(Pages * 24));
+    PtyOptions options;
+    options.argv = {path};
+    options.cwd = dir_.path();
+    PtyScreen screen(options);
+    const auto shows = [&](int page) {
+        return screen.WaitForText(1, 55, "PAGE:" + std::to_string(page) + "/ 400") &&
+               screen.WaitForText(2, 1, LineText(24 * (page - 1) + 1) + " ") &&
+               screen.WaitForText(25, 1, LineText(24 * page) + " ");
+    };
+    ASSERT_TRUE(shows(1)) << screen.RowText(1);
+    struct Step {
+        std::string keys;
+        int page;
+    };
+    const Step steps[] = {
+        {F5 + "350\r", 350},  // read forward through every block
+        {PgUp, 349},          // back among the bytes read
+        {Home, 1},            // far outside them
+        {F5 + "300\r", 300},  // a known page, outside again
+        {PgDn + PgDn, 302},   // paging on from there
+        {End, 350},
+        {PgDn, 351},
+    };
+    for (const Step& step : steps) {
+        screen.Send(step.keys);
+        ASSERT_TRUE(shows(step.page)) << step.page << ": " << screen.RowText(1) << " / " << screen.RowText(2);
+    }
+    screen.Send(Escape);
+    EXPECT_EQ(screen.WaitExit(), 0);
+}
+
 TEST_F(ReaderCommandsE2e, TopicViewEndsOnALetterAndOnAClickOnTheText) {
     const std::string offset = std::to_string(TextOrigin + static_cast<int64_t>(NumberedText(4).size()));
     for (int by_click = 0; by_click < 2; ++by_click) {
