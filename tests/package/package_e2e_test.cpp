@@ -80,7 +80,7 @@ TEST(PackageE2e, HelpFindsTheManualInShareKivo) {
     PtyScreen kivo(Packaged(dir.path(), {"/h"}));
     ASSERT_TRUE(kivo.WaitForText(2, 1, "Chapter 2. Converting text files"))
         << kivo.RowText(1) << "\n" << kivo.RowText(2) << "\n" << kivo.RowText(5);
-    EXPECT_EQ(kivo.Text(1, 60, 21), "Press any key to exit");
+    EXPECT_TRUE(kivo.WaitForText(1, 60, "Press any key to exit")) << kivo.RowText(1);
     kivo.Send("x");
     ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
     kivo.Send("\r");
