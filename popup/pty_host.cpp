@@ -227,7 +227,8 @@ void RelayLoop() {
             escape_until = 0;
         }
         if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadTerminal();
-        if (ready > 0 && (fds[2].revents & POLLOUT) != 0) WriteChild();
+        // Keys go to the child at once; what does not fit waits for POLLOUT.
+        if (!to_child.empty() && !master_closed) WriteChild();
         if (ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadChild();
         ServeRequest();
     }
