@@ -144,6 +144,7 @@ void AppendPopUpModes(std::string& out, bool mouse) {
     out += "\x1b(B";      // G0: ASCII
     out += "\x0f";        // SI: G0 in use
     out += "\x1b[4l";     // IRM off: characters replace, never insert
+    out += "\x1b[?5l";    // DECSCNM off: colours as they are
     out += "\x1b[?6l";    // DECOM off: rows count from the top of the screen
     out += "\x1b[r";      // DECSTBM: the whole screen scrolls
     out += "\x1b[?7l";    // DECAWM off: no wrap at the right margin
@@ -250,6 +251,7 @@ void AppendChildModes(std::string& out, bool move_cursor) {
     AppendPrivateMode(out, 2004, modes.bracketed_paste);  // bracketed paste
     AppendPrivateMode(out, 7, modes.autowrap);            // DECAWM
     out += modes.insert ? "\x1b[4h" : "\x1b[4l";          // IRM: insert / replace
+    AppendPrivateMode(out, 5, modes.reverse_screen);     // DECSCNM
     if (modes.kitty_flags != 0) {
         out += "\x1b[=";  // kitty keyboard: set these flags (mode 1)
         AppendNumber(out, modes.kitty_flags);

@@ -138,6 +138,7 @@ void ModeTracker::SoftReset() {
 void ModeTracker::SetPrivateMode(int mode, bool on) {
     switch (mode) {
     case 1: modes_.cursor_keys = on; break;  // DECCKM
+    case 5: modes_.reverse_screen = on; break;  // DECSCNM
     case 6: modes_.origin = on; break;       // DECOM
     case 7: modes_.autowrap = on; break;     // DECAWM
     case 66: modes_.keypad = on; break;      // DECNKM: keypad as DECKPAM

@@ -19,6 +19,7 @@ struct TerminalModes {
     bool autowrap = true;          // DECAWM
     bool origin = false;           // DECOM
     bool insert = false;           // IRM
+    bool reverse_screen = false;   // DECSCNM: the whole screen in reverse video
     int scroll_top = 0, scroll_bottom = 0;  // 1-based rows; 0, 0 = the whole screen
     char charset[2] = {'B', 'B'};  // final byte of the G0 and G1 designations
     int shift = 0;                 // 0: G0 in use (SI), 1: G1 (SO)

@@ -269,6 +269,7 @@ TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {
         {"\\033[?2004h", "\x1b[?2004h"},                          // bracketed paste
         {"\\033[?7l", "\x1b[?7l"},                                // no wrap
         {"\\033[4h", "\x1b[4h"},                                  // insert mode
+        {"\\033[?5h", "\x1b[?5h"},                                // reverse video screen
         {"\\033[>1u", "\x1b[=1;1u"},                              // kitty keyboard flags
         {"\\033[>4;2m", "\x1b[>4;2m"},                            // modifyOtherKeys
         {"\\033[3 q", "\x1b[3 q"},                                // cursor style

@@ -15,7 +15,7 @@ bool SameModes(const TerminalModes& a, const TerminalModes& b) {
     return a.cursor_keys == b.cursor_keys && a.keypad == b.keypad && a.mouse_tracking == b.mouse_tracking &&
            a.mouse_encoding == b.mouse_encoding && a.focus_events == b.focus_events &&
            a.bracketed_paste == b.bracketed_paste && a.autowrap == b.autowrap && a.origin == b.origin &&
-           a.insert == b.insert && a.scroll_top == b.scroll_top && a.scroll_bottom == b.scroll_bottom &&
+           a.insert == b.insert && a.reverse_screen == b.reverse_screen && a.scroll_top == b.scroll_top && a.scroll_bottom == b.scroll_bottom &&
            a.charset[0] == b.charset[0] && a.charset[1] == b.charset[1] && a.shift == b.shift &&
            a.cursor_style == b.cursor_style && a.kitty_flags == b.kitty_flags &&
            a.modify_other_keys == b.modify_other_keys;

@@ -37,6 +37,7 @@ const std::vector<Case>& Cases() {
         {"no wrap", "\x1b[?7l", [](M m) { return !m.autowrap; }},
         {"origin mode", "\x1b[?6h", [](M m) { return m.origin; }},
         {"insert mode", "\x1b[4h", [](M m) { return m.insert; }},
+        {"reverse video screen", "\x1b[?5h", [](M m) { return m.reverse_screen; }},
         {"insert mode off", "\x1b[4h\x1b[4l", [](M m) { return !m.insert; }},
         {"scroll region", "\x1b[5;20r", [](M m) { return m.scroll_top == 5 && m.scroll_bottom == 20; }},
         {"region to the bottom", "\x1b[3r", [](M m) { return m.scroll_top == 3 && m.scroll_bottom == 24; }},
