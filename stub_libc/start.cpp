@@ -62,7 +62,9 @@ struct ExitHandler {
     void (*function)(void*);
     void* argument;
 };
-constexpr int MaxExitHandlers = 32;
+// Room for every static object of the reader and its own handlers; the table
+// is zero-filled data, which costs the stub file nothing.
+constexpr int MaxExitHandlers = 128;
 ExitHandler exit_handlers[MaxExitHandlers];
 int exit_handler_count = 0;
 
