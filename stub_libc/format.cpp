@@ -1,5 +1,5 @@
 // snprintf for the stub's small C library: the conversions d i u x X c s p
-// and %, with the flags - and 0, a width, a precision and the length
+// and %, with the flags - and 0, a width, a precision for s, and the length
 // modifiers h, l, ll and z.
 #include <cstdarg>
 #include <cstddef>
