@@ -12,8 +12,8 @@ program=$build/reader/kivo-reader
 echo "reader stub:     $(stat -c %s "$stub") bytes ($stub), size goal 15244 bytes"
 [ -f "$stub.sizes" ] && cat "$stub.sizes"
 if [ -f "$program" ] && nm "$program" > /dev/null 2>&1; then
-    echo "largest functions and objects of the reader program:"
-    nm --size-sort --reverse-sort -S -C "$program" | head -n 15 |
+    echo "largest functions and objects of the reader program (zero-filled ones left out):"
+    nm --size-sort --reverse-sort -S -C "$program" | awk '$3 !~ /^[bB]$/' | head -n 15 |
         while read -r _ size _ name; do printf '    %d\t%s\n' "0x$size" "$name"; done
 fi
 echo "run-time libraries:"
