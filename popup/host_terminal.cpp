@@ -22,6 +22,7 @@ bool modes_found = false;
 volatile sig_atomic_t raw_now = 0;
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0, child_changed = 0, terminate = 0;
+int alt_screen_answer = -1;
 
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 // Signals that only the child should see: the keys that send them reach it
@@ -145,7 +146,10 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(0, TCSANOW, &raw) != 0) return false;
     bool found = false;
-    if (WriteHostTerminal("\x1b[6n", 4)) {  // DSR 6: report the cursor position
+    // DECRQM 1049: is there an alternate screen; DSR 6: report the cursor
+    // position. Terminals answer in order, so the second answer ends the wait.
+    constexpr char Questions[] = "\x1b[?1049$p\x1b[6n";
+    if (WriteHostTerminal(Questions, sizeof Questions - 1)) {
         std::string got;
         for (int waits = 0; waits < 50 && !found; ++waits) {
             pollfd pfd{0, POLLIN, 0};
@@ -166,11 +170,23 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
                 }
             }
         }
+        // The answer on the alternate screen: CSI ? 1049 ; state $ y (DECRPM);
+        // state 1 or 2 set or reset, 3 or 4 permanently so, 0 not known
+        // (which some terminals with an alternate screen answer too).
+        constexpr char Report[] = "\x1b[?1049;";
+        const size_t at = got.find(Report);
+        const size_t state = at + sizeof Report - 1;
+        if (at != std::string::npos && state + 2 < got.size() && got.compare(state + 1, 2, "$y") == 0) {
+            if (got[state] >= '1' && got[state] <= '4') alt_screen_answer = got[state] == '4' ? 0 : 1;
+            got.erase(at, state + 3 - at);
+        }
         typed += got;
     }
     tcsetattr(0, TCSANOW, &cooked);
     return found;
 }
+
+int TerminalAltScreenAnswer() { return alt_screen_answer; }
 
 bool HostTerminalUtf8() {
     // The locale's character set, read without leaving the locale changed.

@@ -28,8 +28,12 @@ bool WriteHostTerminal(const char* bytes, size_t count);
 inline bool WriteHostTerminal(const std::string& bytes) {
     return WriteHostTerminal(bytes.data(), bytes.size());
 }
-// Asks the terminal where its cursor is (1-based); false when it does not
-// answer within a moment. Keys typed meanwhile are added to `typed`.
+// Asks the terminal where its cursor is (1-based) and whether it has an
+// alternate screen; false when it does not answer within a moment. Keys
+// typed meanwhile are added to `typed`.
 bool QueryCursorPosition(int& row, int& column, std::string& typed);
+// What the terminal said of its alternate screen (mode 1049): 1 it has
+// one, 0 it has none, -1 it did not say.
+int TerminalAltScreenAnswer();
 // The terminal decodes UTF-8 (by the locale).
 bool HostTerminalUtf8();

@@ -90,10 +90,15 @@ void FillTextMemoryFromModel() {
     std::memcpy(entry_memory, TextMemory(), sizeof entry_memory);
 }
 
-// The terminal has an alternate screen (the Linux console has none).
+// The terminal has an alternate screen: as it answered when asked, else by
+// its name. The Linux console has none; GNU screen (TERM screen, outside
+// tmux) has none unless configured so.
 bool TerminalHasAltScreen() {
     const char* term = std::getenv("TERM");
-    return term == nullptr || std::strncmp(term, "linux", 5) != 0;
+    if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return false;
+    const int answer = TerminalAltScreenAnswer();
+    if (answer >= 0) return answer == 1;
+    return term == nullptr || std::strncmp(term, "screen", 6) != 0 || std::getenv("TMUX") != nullptr;
 }
 
 // The directory the user sees: that of the terminal's foreground process,

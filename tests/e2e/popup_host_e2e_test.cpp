@@ -89,15 +89,19 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         int rows, columns;
         const char* locale;
         const char* term;
+        bool alt_screen;       // the pop-up goes to the alternate screen
+        const char* tmux = "";  // TMUX in the environment, if set
     };
     const Case cases[] = {
-        {25, 80, "C.UTF-8", "xterm-256color"},
-        {24, 80, "C.UTF-8", "xterm-256color"},  // too small: the notice instead of the picker
-        {30, 100, "C.UTF-8", "xterm-256color"},
-        {25, 80, "C", "xterm-256color"},
-        {24, 80, "C", "xterm-256color"},
-        {25, 80, "C.UTF-8", "linux"},  // no alternate screen: drawn over and painted back
-        {25, 80, "C", "linux"},
+        {25, 80, "C.UTF-8", "xterm-256color", true},
+        {24, 80, "C.UTF-8", "xterm-256color", true},  // too small: the notice instead of the picker
+        {30, 100, "C.UTF-8", "xterm-256color", true},
+        {25, 80, "C", "xterm-256color", true},
+        {24, 80, "C", "xterm-256color", true},
+        {25, 80, "C.UTF-8", "linux", false},  // no alternate screen: drawn over and painted back
+        {25, 80, "C", "linux", false},
+        {25, 80, "C.UTF-8", "screen", false},  // GNU screen has none unless configured so
+        {25, 80, "C.UTF-8", "screen-256color", true, "/tmp/tmux-0/default,1,0"},  // tmux has one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + ", " + c.locale + ", " + c.term);
@@ -107,6 +111,7 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         options.columns = c.columns;
         options.env["LANG"] = c.locale;
         options.env["TERM"] = c.term;
+        if (*c.tmux != '\0') options.env["TMUX"] = c.tmux;  // the harness's environment has none
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitForText(1, 1, "KIVOPOP", Long));
         EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos) << "an empty line follows";
@@ -139,7 +144,7 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
             << Differences(screen.Snapshot(), before);
         EXPECT_FALSE(screen.AltScreen());
-        EXPECT_EQ(screen.Output().find("\x1b[?1049h") == std::string::npos, console)
+        EXPECT_EQ(screen.Output().find("\x1b[?1049h") != std::string::npos, c.alt_screen)
             << "the alternate screen, where the terminal has one";
         // The shell goes on where it was.
         screen.Send("echo after\r");
