@@ -48,6 +48,54 @@ int64_t escape_until = 0;   // a held ESC goes to the child then
 constexpr int LateAnswerMs = 3000;
 int64_t late_answer_until = 0;
 
+// After a pop-up, mouse reports that the terminal made under the pop-up's
+// mouse modes are still on their way; they end where the terminal answers
+// the status question asked after the restore (or after a moment).
+constexpr int PopUpReportsMs = 500;
+int64_t pop_up_reports_until = 0;
+
+// Length of a mouse report or of the status answer at `at`: SGR
+// (CSI < b ; x ; y M or m), urxvt (CSI b ; x ; y M), X10 (CSI M and three
+// bytes), DSR's answer CSI 0 n; 0 when there is none.
+size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
+    status = false;
+    if (bytes.compare(at, 2, "\x1b[") != 0) return 0;
+    if (bytes.compare(at, 4, "\x1b[0n") == 0) {
+        status = true;
+        return 4;
+    }
+    if (bytes.compare(at, 3, "\x1b[M") == 0) return at + 6 <= bytes.size() ? 6 : 0;
+    size_t end = at + 2;
+    if (end < bytes.size() && bytes[end] == '<') ++end;
+    int semicolons = 0;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+        semicolons += bytes[end++] == ';' ? 1 : 0;
+    if (end < bytes.size() && semicolons == 2 && (bytes[end] == 'M' || bytes[end] == 'm')) return end + 1 - at;
+    return 0;
+}
+
+// Takes the pop-up's late mouse reports and the status answer out.
+void DropPopUpReports(std::string& bytes) {
+    if (pop_up_reports_until == 0) return;
+    if (MonotonicMs() > pop_up_reports_until) {
+        pop_up_reports_until = 0;
+        return;
+    }
+    for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at)) {
+        bool status = false;
+        const size_t length = ReportLength(bytes, at, status);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        bytes.erase(at, length);
+        if (status) {
+            pop_up_reports_until = 0;
+            return;
+        }
+    }
+}
+
 // Takes a late answer to the cursor question (CSI row ; column R) out.
 void DropLateAnswer(std::string& bytes) {
     if (late_answer_until == 0) return;
@@ -148,6 +196,7 @@ void ReadTerminal() {
     if (n > 0) {
         std::string bytes(buffer, static_cast<size_t>(n));
         DropLateAnswer(bytes);
+        DropPopUpReports(bytes);
         FilterInput(bytes.data(), bytes.size());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         ending = true;  // the terminal is gone
@@ -167,9 +216,12 @@ void ServeRequest() {
     if (ScreenModelAtGround()) {
         request_until = 0;
         RunPopUpFrame(master, child);
+        WriteHostTerminal("\x1b[5n");  // DSR 5: the status, answered after all before it
+        pop_up_reports_until = MonotonicMs() + PopUpReportsMs;
         // Whatever the user typed after leaving the pop-up is the child's.
         std::string rest;
         rest.swap(pending_input);
+        DropPopUpReports(rest);
         FilterInput(rest.data(), rest.size());
         RelayHeldOutput();
         return;

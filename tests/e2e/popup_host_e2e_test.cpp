@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "popup_test_stream.h"
 #include "pty_screen.h"
@@ -350,6 +351,26 @@ TEST(PopUpHost, KeysAfterTheHotKeyGoToThePopUpAndAHotKeyInItIsForgotten) {
         << screen.RowText(24);
 }
 
+TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
+    PtyScreen screen(Kivopop({}));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    for (int round = 0; round < 3; ++round) {
+        screen.Send("\x1br");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+        // Escape, then the pointer moved and a button released as the
+        // terminal reports them under the pop-up's mouse modes before it has
+        // read the restore: sent a moment after the Escape (a key on its
+        // own), before the screen is read again.
+        screen.Send("\x1b");
+        std::this_thread::sleep_for(milliseconds(150));
+        screen.Send("\x1b[<35;10;5M\x1b[<0;20;6m");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    }
+    screen.Send("echo done\r");
+    ASSERT_TRUE(screen.WaitForText(4, 1, "done", Long)) << screen.RowText(3);
+    EXPECT_EQ(screen.RowText(3).find('<'), std::string::npos) << screen.RowText(3);
+}
+
 TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
     PtyScreen screen(TestChild("full"));
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
@@ -390,7 +411,7 @@ TEST(PopUpHost, HotKeyInsideAnUnfinishedSequenceLapsesAndWorksLater) {
 
 // The child's output with the pop-ups' own bytes taken out: each starts by
 // switching to the alternate screen and ends with the cursor's visibility
-// after switching back.
+// after switching back and a status question.
 std::string WithoutPopUps(const std::string& output, int& pop_ups) {
     std::string out;
     size_t at = 0;
@@ -403,6 +424,7 @@ std::string WithoutPopUps(const std::string& output, int& pop_ups) {
         const size_t end = leave == std::string::npos ? leave : output.find("\x1b[?25", leave);
         if (end == std::string::npos) return out + "<<unfinished pop-up>>";
         at = end + 6;
+        if (output.compare(at, 4, "\x1b[5n") == 0) at += 4;  // the status question after it
         ++pop_ups;
     }
     out.append(output, at, std::string::npos);
