@@ -1,89 +1,22 @@
 // kivopop end to end: a shell or a full-screen program of our own in its
 // pseudo-terminal, Alt-R in its terminal forms, the pop-up, Escape, and the
-// screen, the cursor and the modes back exactly; relaying under load, a
-// second copy, resizing, signals and exit statuses.
+// screen, the cursor and the modes back exactly; relaying under load and
+// resizing.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vterm.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "popup_host_fixture.h"
 #include "popup_test_stream.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
 namespace {
-using std::chrono::milliseconds;
-constexpr milliseconds Long(20000);
-
-PtyOptions Kivopop(std::vector<std::string> command) {
-    PtyOptions options;
-    options.argv = {BinaryPath("kivopop")};
-    for (std::string& word : command) options.argv.push_back(std::move(word));
-    options.env["PS1"] = "$ ";
-    options.env["SHELL"] = "/bin/sh";
-    options.env["LANG"] = "C.UTF-8";
-    options.unset_env = {"KIVOPOP"};
-    return options;
-}
-
-PtyOptions TestChild(const std::string& mode, const std::string& argument = "") {
-    std::vector<std::string> command = {BinaryPath("popup_test_child"), mode};
-    if (!argument.empty()) command.push_back(argument);
-    return Kivopop(command);
-}
-
-// The pop-up's own mouse mode (all motion) is on and the picker's box is
-// whole at the upper right: rows 2 on, columns 62 to 75.
-bool BoxShown(const PtyScreen& screen) {
-    // Double lines, or the single lines of the DEC set outside UTF-8.
-    const auto corner = [&](int row, int column, const char* double_line, const char* single_line) {
-        const std::string glyph = screen.Text(row, column, 1);
-        return glyph == double_line || glyph == single_line;
-    };
-    if (!corner(2, 62, "\u2554", "\u250c") || !corner(2, 75, "\u2557", "\u2510")) return false;
-    for (int row = 4; row <= 18; ++row)
-        if (corner(row, 62, "\u255a", "\u2514") && corner(row, 75, "\u255d", "\u2518")) return true;
-    return false;
-}
-bool PopUpShown(const PtyScreen& screen) { return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE && BoxShown(screen); }
-// The pop-up is gone.
-bool PopUpGone(const PtyScreen& screen) { return screen.MouseMode() != VTERM_PROP_MOUSE_MOVE; }
-
-// Row 24 of the full-screen child: the bytes it has read, in hex.
-bool ChildRead(const PtyScreen& screen, const std::string& hex) {
-    std::string row = screen.RowText(24);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    return row.size() >= hex.size() && row.compare(row.size() - hex.size(), hex.size(), hex) == 0;
-}
-
-// The lines of two snapshots that differ, numbered from 1 (the cursor's
-// line is the last).
-std::string Differences(const std::string& now, const std::string& before) {
-    std::istringstream a(now), b(before);
-    std::string line_a, line_b, out;
-    for (int line = 1; std::getline(a, line_a) && std::getline(b, line_b); ++line)
-        if (line_a != line_b) out += std::to_string(line) + " now:    " + line_a + "\n  before: " + line_b + "\n";
-    return out;
-}
-
-void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::string& before) {
-    screen.Send(hot_key);
-    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long)) << "no pop-up";
-    screen.Send("\x1b");
-    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
-        << Differences(screen.Snapshot(), before);
-}
-
-// A notice instead of the pop-up: the terminal is smaller than 80 x 25.
-bool NoticeShown(const PtyScreen& screen) {
-    return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE && screen.RowText(1).rfind("KIVO needs 80 x 25", 0) == 0;
-}
+using namespace popup_host;
 
 TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
     struct Case {
@@ -460,49 +393,6 @@ TEST(PopUpHost, OutputWrittenDuringPopUpsAndTypedInputArriveWhole) {
     EXPECT_TRUE(relayed == expected) << "the stream changed on its way";
 }
 
-TEST(PopUpHost, SecondCopyInsidePrintsItsBannerAndStartsNothing) {
-    PtyScreen screen(Kivopop({}));
-    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
-    screen.Send(BinaryPath("kivopop") + "; echo status=$?\r");
-    ASSERT_TRUE(screen.WaitFor([&] {
-        for (int row = 1; row <= 25; ++row)
-            if (screen.RowText(row).rfind("status=0", 0) == 0) return true;
-        return false;
-    }, Long));
-    int banners = 0;
-    for (int row = 1; row <= 25; ++row) banners += screen.RowText(row).rfind("KIVOPOP", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(banners, 2);
-}
-
-TEST(PopUpHost, StaleOrForgedMarkerDoesNotStopAStart) {
-    // A live copy on another terminal: its marker names a running kivopop.
-    TempDir dir;
-    const std::string file = dir.path() + "/marker";
-    PtyScreen other(Kivopop({"/bin/sh", "-c", "echo \"$KIVOPOP\" > " + file + "; echo written; sleep 60"}));
-    ASSERT_TRUE(other.WaitFor([&] { return other.Output().find("written") != std::string::npos; }, Long));
-    std::string live_elsewhere;
-    std::getline(std::ifstream(file), live_elsewhere);
-    ASSERT_FALSE(live_elsewhere.empty());
-
-    const std::string markers[] = {
-        live_elsewhere,
-        "garbage",
-        "1:/dev/tty",
-        std::to_string(getpid()) + ":/dev/ptmx",  // a process that is no kivopop
-        "999999999:/dev/pts/0",
-        "",
-    };
-    for (const std::string& marker : markers) {
-        SCOPED_TRACE(marker);
-        PtyOptions options = Kivopop({"/bin/sh", "-c", "echo started"});
-        options.unset_env.clear();
-        options.env["KIVOPOP"] = marker;
-        PtyScreen screen(options);
-        EXPECT_TRUE(screen.WaitFor([&] { return screen.Output().find("started") != std::string::npos; }, Long));
-        EXPECT_EQ(screen.WaitExit(Long), 0);
-    }
-}
-
 TEST(PopUpHost, ResizeDuringPopUpReachesTheChildAndTheScreen) {
     PtyScreen screen(TestChild("full"));
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
@@ -523,68 +413,4 @@ TEST(PopUpHost, ResizeDuringPopUpReachesTheChildAndTheScreen) {
     EXPECT_TRUE(screen.Cell(1, 1).bold);
 }
 
-TEST(PopUpHost, EndsWithTheStatusOfItsShell) {
-    struct Case {
-        const char* command;
-        int status;
-    };
-    const Case cases[] = {
-        {"exit 0", 0},
-        {"exit 7", 7},
-        {"kill -KILL $$", 128 + SIGKILL},
-        {"kill -TERM $$", 128 + SIGTERM},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        PtyScreen screen(Kivopop({"/bin/sh", "-c", c.command}));
-        EXPECT_EQ(screen.WaitExit(Long), c.status);
-    }
-}
-
-TEST(PopUpHost, ChildEndingDuringAPopUpEndsKivopopAfterIt) {
-    PtyScreen screen(Kivopop({"/bin/sh", "-c", "echo ready; sleep 1; exit 4"}));
-    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
-    screen.Send("\x1br");
-    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
-    screen.Settle(milliseconds(1500));  // the child ends meanwhile
-    EXPECT_FALSE(screen.Exited());
-    screen.Send("\x1b");
-    EXPECT_EQ(screen.WaitExit(Long), 4);
-    EXPECT_FALSE(screen.AltScreen());
-}
-
-TEST(PopUpHost, RefusesToStartWithoutATerminal) {
-    for (const bool input : {true, false}) {
-        SCOPED_TRACE(input ? "input redirected" : "output redirected");
-        TempDir dir;
-        PtyOptions options = Kivopop({"/bin/sh", "-c", "echo started > " + dir.path() + "/ran"});
-        if (input)
-            options.stdin_file = "/dev/null";
-        else
-            options.stdout_file = dir.path() + "/out";
-        PtyScreen screen(options);
-        const int status = screen.WaitExit(Long);
-        EXPECT_GT(status, 0);
-        EXPECT_NE(screen.Output().find("terminal"), std::string::npos) << screen.Output();
-        EXPECT_NE(access((dir.path() + "/ran").c_str(), F_OK), 0) << "nothing is started";
-    }
-}
-
-TEST(PopUpHost, TerminationHangsUpTheShellAndPutsTheTerminalBack) {
-    TempDir dir;
-    const std::string file = dir.path() + "/hup";
-    PtyScreen screen(Kivopop({"/bin/sh", "-c",
-                              "trap 'echo hup > " + file + "; exit 5' HUP; echo ready; while :; do sleep 0.1; done"}));
-    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
-    screen.Signal(SIGTERM);
-    EXPECT_EQ(screen.WaitExit(Long), 128 + SIGTERM);
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + Long;
-    while (line.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(file);
-        std::getline(in, line);
-        if (line.empty()) usleep(20000);
-    }
-    EXPECT_EQ(line, "hup");
-}
 }  // namespace
