@@ -122,4 +122,16 @@ TEST(PopUpHost, TerminationHangsUpTheShellAndPutsTheTerminalBack) {
     }
     EXPECT_EQ(line, "hup");
 }
+TEST(PopUpHost, TerminationDuringAPopUpPutsTheScreenBackFirst) {
+    PtyScreen screen(Kivopop({}));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    const std::string before = screen.Snapshot();
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    screen.Signal(SIGTERM);
+    EXPECT_EQ(screen.WaitExit(Long), 128 + SIGTERM);
+    EXPECT_FALSE(screen.AltScreen());
+    EXPECT_FALSE(screen.MouseReporting());
+    EXPECT_EQ(screen.Snapshot(), before) << Differences(screen.Snapshot(), before);
+}
 }  // namespace
