@@ -96,6 +96,21 @@ void DropPopUpReports(std::string& bytes) {
     }
 }
 
+// Before kivopop ends: the answer to the status question is waited for, so
+// that it does not reach the shell that started kivopop.
+void AwaitStatusAnswer() {
+    while (pop_up_reports_until != 0 && MonotonicMs() < pop_up_reports_until) {
+        pollfd pfd{0, POLLIN, 0};
+        if (poll(&pfd, 1, 20) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(0, buffer, sizeof buffer);
+        if (n <= 0) break;
+        std::string bytes(buffer, static_cast<size_t>(n));
+        DropPopUpReports(bytes);
+    }
+    pop_up_reports_until = 0;
+}
+
 // Takes a late answer to the cursor question (CSI row ; column R) out.
 void DropLateAnswer(std::string& bytes) {
     if (late_answer_until == 0) return;
@@ -218,6 +233,7 @@ void ServeRequest() {
         RunPopUpFrame(master, child);
         WriteHostTerminal("\x1b[5n");  // DSR 5: the status, answered after all before it
         pop_up_reports_until = MonotonicMs() + PopUpReportsMs;
+        if (ending) AwaitStatusAnswer();
         // Whatever the user typed after leaving the pop-up is the child's.
         std::string rest;
         rest.swap(pending_input);
@@ -353,6 +369,7 @@ int RunShellHost(const std::vector<std::string>& command, const std::string& sho
         master = -1;
         kill(child, SIGHUP);
     }
+    AwaitStatusAnswer();
     GiveBackHostTerminal();
     StopScreenModel();
     if (ending && ending_signal != 0) {

@@ -86,6 +86,9 @@ TEST(PopUpHost, ChildEndingDuringAPopUpEndsKivopopAfterIt) {
     screen.Send("\x1b");
     EXPECT_EQ(screen.WaitExit(Long), 4);
     EXPECT_FALSE(screen.AltScreen());
+    // Nothing kivopop asked the terminal is answered into the terminal after it.
+    screen.Settle(milliseconds(200));
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.RowText(row).find("[0n"), std::string::npos) << row;
 }
 
 TEST(PopUpHost, RefusesToStartWithoutATerminal) {
