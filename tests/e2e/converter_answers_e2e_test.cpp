@@ -59,7 +59,7 @@ TEST(ConverterAnswersE2e, EscapeThrowsTheTypedAnswerAwayAndThePromptWaitsOn) {
             return kivo.Text(5, answer_column, static_cast<int>(c.thrown_away.size())) ==
                    std::string(c.thrown_away.size(), ' ');
         })) << c.what << "\n" << kivo.RowText(5);
-        EXPECT_EQ(kivo.CursorColumn(), answer_column) << c.what;
+        EXPECT_TRUE(kivo.WaitForCursor(5, answer_column)) << c.what << ": " << kivo.CursorColumn();
         kivo.Send(c.answer + "\r");
         ASSERT_TRUE(kivo.WaitForText(c.closing_row, 3, "Press any key.")) << c.what;
         kivo.Send("x");

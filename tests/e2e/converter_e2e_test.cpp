@@ -32,12 +32,13 @@ PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words,
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// The frame and title the converter draws first.
-void ExpectFrameAndTitle(const PtyScreen& screen) {
-    EXPECT_EQ(screen.Text(1, 1, 1), "\u2554");  // double top left corner
-    EXPECT_EQ(screen.Text(1, 37, 4), "KIVO");
-    EXPECT_EQ(screen.Text(2, 26, 22), "THE ADD-ON TEXT READER");
-    EXPECT_EQ(screen.Text(25, 80, 1), "\u255d");  // double bottom right corner
+// The frame and title the converter draws first, waited for: the bottom
+// row may come in a later read than the row a test waited for.
+void ExpectFrameAndTitle(PtyScreen& screen) {
+    EXPECT_TRUE(screen.WaitForText(1, 1, "\u2554")) << screen.RowText(1);  // double top left corner
+    EXPECT_TRUE(screen.WaitForText(1, 37, "KIVO")) << screen.RowText(1);
+    EXPECT_TRUE(screen.WaitForText(2, 26, "THE ADD-ON TEXT READER")) << screen.RowText(2);
+    EXPECT_TRUE(screen.WaitForText(25, 80, "\u255d")) << screen.RowText(25);  // double bottom right corner
 }
 
 TEST(ConverterE2e, PlainRunShowsItsLinesAndMakesADocumentThatRuns) {
@@ -71,8 +72,7 @@ TEST(ConverterE2e, EmptyCommandLineAsksForTheSource) {
     TempDir dir;
     PtyScreen kivo(Kivo(dir.path(), {}));
     ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?")) << kivo.Output();
-    EXPECT_EQ(kivo.CursorRow(), 5);
-    EXPECT_EQ(kivo.CursorColumn(), 33);
+    EXPECT_TRUE(kivo.WaitForCursor(5, 33)) << kivo.CursorRow() << "," << kivo.CursorColumn();
     kivo.Send("\r");
     EXPECT_TRUE(kivo.WaitForText(8, 3, "File name not valid."));
     EXPECT_TRUE(kivo.WaitForText(10, 3, "Press any key."));

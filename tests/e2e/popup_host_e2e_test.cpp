@@ -71,8 +71,10 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         } else {
             ASSERT_TRUE(screen.WaitFor([&] { return console ? BoxShown(screen) : PopUpShown(screen); }, Long));
             EXPECT_EQ(screen.Text(1, 1, 7), "KIVOPOP") << "the shell's screen around the box";
-            EXPECT_EQ(screen.Text(prompt_row - 1, 1, 3), "red");
-            EXPECT_EQ(screen.Cell(prompt_row - 1, 1).fg, 4);
+            // Rows below the box may come in a later read than the box.
+            EXPECT_TRUE(screen.WaitFor([&] {
+                return screen.Text(prompt_row - 1, 1, 3) == "red" && screen.Cell(prompt_row - 1, 1).fg == 4;
+            }, Long)) << screen.RowText(prompt_row - 1);
         }
         screen.Send("\x1b");
         EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))

@@ -111,6 +111,8 @@ TEST_F(PrintingE2e, StoppedQueueShowsTheBoxAndTheLinesGoAllTheSame) {
     screen.Click(20, 40, 2);  // a right click prints as F2
     const std::string message = "Printer not ready. Correct and press any key.";
     ASSERT_TRUE(screen.WaitForText(11, 18, message)) << screen.RowText(11);
+    // The box's bottom row may come in a later read than its message.
+    EXPECT_TRUE(screen.WaitForText(12, 65, "\u255d")) << screen.RowText(12);
 
     std::string box[3] = {std::string(1, '\xC9'), std::string(1, '\xBA'), std::string(1, '\xC8')};
     box[0].append(49, '\xCD');

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -363,12 +364,27 @@ bool PtyScreen::WaitForText(int row, int column, const std::string& utf8,
     return WaitFor([&] { return Text(row, column, length) == utf8; }, deadline);
 }
 
+bool PtyScreen::WaitForRow(int row, const std::string& utf8, std::chrono::milliseconds deadline) {
+    return WaitFor([&] { return RowText(row) == utf8; }, deadline);
+}
+
+bool PtyScreen::WaitForCursor(int row, int column, std::chrono::milliseconds deadline) {
+    return WaitFor([&] { return CursorRow() == row && CursorColumn() == column; }, deadline);
+}
+
 int PtyScreen::WaitExit(std::chrono::milliseconds deadline) {
     const auto end = Clock::now() + deadline;
     for (;;) {
         impl_->Reap(false);
         if (impl_->reaped) {
-            while (impl_->Pump(0)) {
+            // What the child wrote last may still be on its way through the
+            // terminal; the end of the terminal's output comes after it.
+            const auto drained = std::max(end, Clock::now() + milliseconds(2000));
+            impl_->Pump(0);
+            for (;;) {
+                const auto rest = std::chrono::duration_cast<milliseconds>(drained - Clock::now()).count();
+                if (impl_->eof || rest <= 0) break;
+                impl_->Pump(static_cast<int>(rest));
             }
             return impl_->status;
         }

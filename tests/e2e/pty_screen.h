@@ -26,6 +26,10 @@ struct PtyOptions {
     std::string stdout_file;                 // "" = the terminal
 };
 
+// How long a test waits for a screen, an exit or a cursor by default: long
+// enough for a slow, loaded machine; a fault still fails, only later.
+inline constexpr std::chrono::milliseconds ScreenDeadline{10000};
+
 class PtyScreen {
 public:
     explicit PtyScreen(const PtyOptions& options);
@@ -45,12 +49,19 @@ public:
     void SendClick(int row, int column, int button = 1);
 
     // Reads output until pred() holds or the deadline passes; returns pred().
-    bool WaitFor(const std::function<bool()>& pred,
-                 std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+    // A frame can reach the terminal in several reads: wait for every cell
+    // and for the cursor a test then looks at, not for one of them.
+    bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds deadline = ScreenDeadline);
     bool WaitForText(int row, int column, const std::string& utf8,
-                     std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
-    // Waits for the child to end; returns its exit status, or -1 on timeout.
-    int WaitExit(std::chrono::milliseconds deadline = std::chrono::milliseconds(5000));
+                     std::chrono::milliseconds deadline = ScreenDeadline);
+    // The whole row, trailing blanks included.
+    bool WaitForRow(int row, const std::string& utf8, std::chrono::milliseconds deadline = ScreenDeadline);
+    // The cursor at a 1-based cell.
+    bool WaitForCursor(int row, int column, std::chrono::milliseconds deadline = ScreenDeadline);
+    // Waits for the child to end, then for the last of its output (until
+    // every holder of the terminal has closed it, within the deadline);
+    // returns its exit status, or -1 on timeout.
+    int WaitExit(std::chrono::milliseconds deadline = ScreenDeadline);
     bool Exited() const;
     int Pid() const;  // the child's process id
     // Changes the window size (the child gets SIGWINCH) and the emulator's.

@@ -104,8 +104,8 @@ TEST_F(ReaderCommandsE2e, PagingKeysAndThePageDisplay) {
         screen.Send(*c.key);
         ASSERT_TRUE(ShowsPage(c.page)) << screen.RowText(1) << "\n" << screen.RowText(2);
     }
-    EXPECT_EQ(screen.RowText(5), Padded(LineText(100)));
-    EXPECT_EQ(screen.RowText(6), Padded(""));
+    EXPECT_TRUE(screen.WaitForRow(5, Padded(LineText(100)))) << screen.RowText(5);
+    EXPECT_TRUE(screen.WaitForRow(6, Padded(""))) << screen.RowText(6);
     screen.Send(Escape);
     ExpectExitRestoresTerminal();
 }
@@ -212,19 +212,19 @@ TEST_F(ReaderCommandsE2e, ClicksOnTheTextSetTheMarkers) {
     EXPECT_EQ(screen.Cell(9, 2).fg, 0);
     EXPECT_EQ(screen.Cell(5, 1).bg, 5);
     EXPECT_EQ(screen.Cell(9, 1).bg, 7);
-    EXPECT_EQ(screen.CursorRow(), 9);
-    EXPECT_EQ(screen.CursorColumn(), 40);
+    EXPECT_TRUE(screen.WaitForCursor(9, 40)) << screen.CursorRow() << "," << screen.CursorColumn();
     // The markers belong to page 1.
     screen.Send(PgDn);
     ASSERT_TRUE(ShowsPage(2));
-    EXPECT_EQ(screen.Cell(5, 1).bg, 7);
-    EXPECT_EQ(screen.Cell(9, 2).bg, 7);
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(5, 1).bg == 7; })) << screen.Cell(5, 1).bg;
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(9, 2).bg == 7; })) << screen.Cell(9, 2).bg;
     screen.Send(Escape);
     ExpectExitRestoresTerminal();
 }
 
 TEST_F(ReaderCommandsE2e, RightClickPrintsOnlyWithStartMarkSet) {
     PtyScreen& screen = *Run(30);
+    ASSERT_TRUE(screen.WaitForRow(11, Padded(LineText(10)))) << screen.RowText(11);
     screen.Click(12, 30, 2);
     screen.Settle();
     EXPECT_EQ(screen.RowText(11), Padded(LineText(10)));  // nothing happened
@@ -253,11 +253,11 @@ TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
     for (int closing = 0; closing < 2; ++closing) {
         screen.Send(F1);
         // A frame can reach the terminal in several reads: wait for all of it.
-        screen.WaitFor([&] {
+        EXPECT_TRUE(screen.WaitFor([&] {
             for (int row = 1; row <= 25; ++row)
                 if (!RowShows(screen, row, rows[row - 1])) return false;
             return true;
-        });
+        }));
         for (int row = 1; row <= 25; ++row)
             EXPECT_TRUE(RowShows(screen, row, rows[row - 1])) << "row " << row << ": " << screen.RowText(row);
         for (int row = 1; row <= 25; ++row) {
@@ -274,6 +274,8 @@ TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
         else
             screen.Click(10, 10);
         ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
+        // The whole page, down to its last row, replaces the help.
+        ASSERT_TRUE(screen.WaitForRow(25, Padded(LineText(48)))) << screen.RowText(25);
     }
     // The click that closed the help set no marker.
     screen.Settle();
@@ -290,7 +292,7 @@ TEST_F(ReaderCommandsE2e, GoToPageReadsForward) {
     ASSERT_TRUE(screen.WaitForText(11, 28, "Go to what page ? "));
     screen.Send("12\r");
     ASSERT_TRUE(ShowsPage(12)) << screen.RowText(1);
-    EXPECT_EQ(screen.RowText(11), Padded(LineText(24 * 11 + 10)));  // the box is gone
+    EXPECT_TRUE(screen.WaitForRow(11, Padded(LineText(24 * 11 + 10)))) << screen.RowText(11);  // the box is gone
     screen.Send(Home);
     ASSERT_TRUE(ShowsPage(1));
     screen.Send(End);
@@ -340,7 +342,7 @@ TEST_F(ReaderCommandsE2e, TopicViewEndsOnALetterAndOnAClickOnTheText) {
     const std::string offset = std::to_string(TextOrigin + static_cast<int64_t>(NumberedText(4).size()));
     for (int by_click = 0; by_click < 2; ++by_click) {
         PtyScreen& screen = *Run(60, offset);
-        ASSERT_TRUE(screen.WaitForText(2, 1, LineText(5) + " "));
+        ASSERT_TRUE(screen.WaitForRow(2, Padded(LineText(5)))) << screen.RowText(2);
         screen.Send(PgDn);  // does nothing here
         screen.Settle();
         EXPECT_FALSE(screen.Exited());

@@ -105,6 +105,9 @@ TEST_F(ReaderE2eTest, FirstScreenShowsTheCommandBarAndPageOne) {
     PtyScreen screen(ReaderIn(path, dir_.path()));
     ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26")) << screen.RowText(1);
     ASSERT_TRUE(screen.WaitForText(25, 1, LineText(24)));
+    // The frame ends with the last cell of row 25 and the cursor put on row 2.
+    EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(25, 80).bg == 7 && screen.CursorRow() == 2; }))
+        << screen.RowText(25);
     EXPECT_EQ(screen.RowText(1), "KIVO      " + Labels.substr(0, 44) + "PAGE:1/  26    " + Labels.substr(59));
     for (int column = 1; column <= 80; ++column) {
         if (column == PointerColumn) continue;
@@ -149,8 +152,8 @@ TEST_F(ReaderE2eTest, OffsetOnTheCommandLineShowsOneTopicScreen) {
     PtyScreen screen(options);
     ASSERT_TRUE(screen.WaitForText(1, 11, Exit)) << screen.RowText(1);
     ASSERT_TRUE(screen.WaitForText(2, 1, LineText(20)));
-    EXPECT_EQ(screen.RowText(1), "KIVO      " + Exit);
-    EXPECT_EQ(screen.RowText(25), Padded(LineText(43)));
+    EXPECT_TRUE(screen.WaitForRow(1, "KIVO      " + Exit)) << screen.RowText(1);
+    EXPECT_TRUE(screen.WaitForRow(25, Padded(LineText(43)))) << screen.RowText(25);
     // Any key that is not a command ends the topic view.
     screen.Send("q");
     EXPECT_EQ(screen.WaitExit(), 0);
@@ -205,7 +208,7 @@ TEST_F(ReaderE2eTest, DocumentFindsItsOwnFileFromAnywhere) {
 
     PtyScreen screen(ReaderIn(renamed, work));
     ASSERT_TRUE(screen.WaitForText(2, 1, LineText(1))) << screen.RowText(2);
-    EXPECT_EQ(screen.RowText(11), Padded(LineText(10)));
+    EXPECT_TRUE(screen.WaitForRow(11, Padded(LineText(10)))) << screen.RowText(11);
     ExpectEscapeRestoresTerminal(screen);
 }
 

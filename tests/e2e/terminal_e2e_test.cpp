@@ -176,7 +176,7 @@ TEST_F(TerminalTest, At80x24TheNoticeExplainsAndKeysWait) {
     screen.Settle(std::chrono::milliseconds(800));  // time for the reader to take (and drop) them
     screen.Resize(25, 80);  // as a terminal that allows the request would
     ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); })) << screen.RowText(2);
-    EXPECT_EQ(screen.CursorRow(), 2);
+    EXPECT_TRUE(screen.WaitForCursor(2, 1)) << screen.CursorRow() << "," << screen.CursorColumn();
     screen.Send("\x1b");  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
     screen.Settle(std::chrono::milliseconds(100));
