@@ -64,6 +64,8 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         };
         ASSERT_TRUE(screen.WaitFor([&] { return output_row() != 0; }, Long));
         const int prompt_row = output_row() + 1;
+        // The prompt is whole once the cursor stands after it.
+        ASSERT_TRUE(screen.WaitForCursor(prompt_row, 3, Long)) << screen.RowText(prompt_row);
         const std::string before = screen.Snapshot();
         screen.Send("\x1br");
         if (c.rows < 25) {
@@ -103,6 +105,7 @@ TEST(PopUpHost, PickerListsTheDirectoryOfTheProgramInTheForeground) {
     // The shell's own directory when it is in the foreground.
     screen.Send("cd one\r");
     ASSERT_TRUE(screen.WaitForText(4, 1, "$ ", Long));
+    ASSERT_TRUE(screen.WaitForCursor(4, 3, Long)) << "the prompt whole";
     const std::string at_prompt = screen.Snapshot();
     screen.Send("\x1br");
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));

@@ -78,6 +78,7 @@ struct PtyScreen::Impl {
     VTermScreen* screen = nullptr;
     VTermScreenCallbacks callbacks{};
     std::string output;
+    std::string unfinished;  // the start of a UTF-8 character whose rest has not come yet
     int cursor_row = 0, cursor_column = 0;  // 0-based, as libvterm reports them
     bool cursor_visible = true;
     bool alt_screen = false;
@@ -111,9 +112,30 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
 }
 }  // namespace
 
+namespace {
+// Where the last UTF-8 character of the bytes is cut off: the length of
+// what is whole, the rest waiting for the next read.
+size_t WholeUtf8Length(const std::string& bytes) {
+    const size_t size = bytes.size();
+    for (size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+}  // namespace
+
 void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     output.append(bytes, n);
-    vterm_input_write(vt, bytes, n);
+    // libvterm shows U+FFFD for a character split between two writes after
+    // text in the first, so a frame cut by the terminal inside a character
+    // would show a wrong glyph: a character goes to the emulator whole.
+    unfinished.append(bytes, n);
+    const size_t whole = WholeUtf8Length(unfinished);
+    vterm_input_write(vt, unfinished.data(), whole);
+    unfinished.erase(0, whole);
     // Answers to queries the program sent (cursor position, device attributes).
     char answer[256];
     size_t got;
@@ -128,6 +150,21 @@ void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     }
 }
 
+namespace {
+// PTY_SCREEN_READ_SIZE=n in the tests' environment: output is taken n bytes
+// a read, and each wait looks at the screen after every read, as on a loaded
+// machine where a frame reaches the terminal in many pieces. A test that
+// looks at a cell before it has arrived fails at once this way.
+size_t ReadSize() {
+    static const size_t size = [] {
+        const char* text = std::getenv("PTY_SCREEN_READ_SIZE");
+        const long n = text ? std::atol(text) : 0;
+        return n > 0 && n < 65536 ? static_cast<size_t>(n) : size_t{65536};
+    }();
+    return size;
+}
+}  // namespace
+
 bool PtyScreen::Impl::Pump(int timeout_ms) {
     if (eof) return false;
     bool any = false;
@@ -139,12 +176,13 @@ bool PtyScreen::Impl::Pump(int timeout_ms) {
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return any;
         char buffer[65536];
-        const ssize_t n = read(master, buffer, sizeof buffer);
+        const ssize_t n = read(master, buffer, ReadSize());
         if (n > 0) {
             Feed(buffer, static_cast<size_t>(n));
             any = true;
             taken += static_cast<size_t>(n);
-            if (taken >= (1u << 20)) return any;  // let the caller look in between
+            // Let the caller look in between.
+            if (taken >= (1u << 20) || ReadSize() < sizeof buffer) return any;
             wait_ms = 0;  // take whatever else is already there, then return
             continue;
         }
@@ -153,6 +191,8 @@ bool PtyScreen::Impl::Pump(int timeout_ms) {
             continue;
         }
         eof = true;  // EIO: every slave descriptor is closed
+        if (!unfinished.empty()) vterm_input_write(vt, unfinished.data(), unfinished.size());
+        unfinished.clear();
         return any;
     }
 }

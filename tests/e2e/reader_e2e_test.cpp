@@ -105,9 +105,11 @@ TEST_F(ReaderE2eTest, FirstScreenShowsTheCommandBarAndPageOne) {
     PtyScreen screen(ReaderIn(path, dir_.path()));
     ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26")) << screen.RowText(1);
     ASSERT_TRUE(screen.WaitForText(25, 1, LineText(24)));
-    // The frame ends with the last cell of row 25 and the cursor put on row 2.
-    EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(25, 80).bg == 7 && screen.CursorRow() == 2; }))
-        << screen.RowText(25);
+    // The frame ends with the last cell of row 25, then the cursor, put on
+    // row 2 and shown.
+    EXPECT_TRUE(screen.WaitFor([&] {
+        return screen.Cell(25, 80).bg == 7 && screen.CursorRow() == 2 && screen.CursorVisible();
+    })) << screen.RowText(25);
     EXPECT_EQ(screen.RowText(1), "KIVO      " + Labels.substr(0, 44) + "PAGE:1/  26    " + Labels.substr(59));
     for (int column = 1; column <= 80; ++column) {
         if (column == PointerColumn) continue;
