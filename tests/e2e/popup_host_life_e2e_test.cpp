@@ -128,6 +128,7 @@ TEST(PopUpHost, TerminationHangsUpTheShellAndPutsTheTerminalBack) {
 TEST(PopUpHost, TerminationDuringAPopUpPutsTheScreenBackFirst) {
     PtyScreen screen(Kivopop({}));
     ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    ASSERT_TRUE(screen.WaitForCursor(3, 3, Long)) << "the prompt whole";
     const std::string before = screen.Snapshot();
     screen.Send("\x1br");
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
