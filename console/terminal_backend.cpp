@@ -20,6 +20,7 @@
 #include "monotonic_clock.h"
 #include "mouse.h"
 #include "presenter.h"
+#include "signal_safe.h"
 #include "spooler.h"
 
 namespace {
@@ -73,25 +74,6 @@ constexpr int FatalSignals[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT,   SIGSEGV, 
                                 SIGUSR2, SIGALRM,  SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
                                 SIGPWR,  SIGSTKFLT, SIGIO};
 
-// write() of all bytes, safe in a signal handler.
-bool WriteAll(int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t n = write(fd, bytes, count);
-        if (n > 0) {
-            bytes += n;
-            count -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd pfd{fd, POLLOUT, 0};
-            poll(&pfd, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Our modes on the terminal; only async-signal-safe calls.
 void TakeTerminal() {
     if (taken) return;
@@ -113,23 +95,7 @@ void GiveBackTerminal() {
     if (on_terminal) WriteAll(1, LeaveScreen, sizeof LeaveScreen - 1);
 }
 
-void Wake() {
-    if (wake_pipe[1] < 0) return;
-    const int saved_errno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &byte, 1);
-    errno = saved_errno;
-}
-
-// Installs a handler. Interrupted system calls elsewhere (reads, waits for a
-// command) go on by themselves; ReadInput's poll() still wakes.
-void Catch(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
+void Wake() { WakeThrough(wake_pipe); }
 
 // The request that gives the terminal back its size at exit, when it was
 // asked to grow at start; only async-signal-safe calls.
@@ -234,11 +200,6 @@ void AskToGrow() {
     size_back_length = static_cast<size_t>(PutSizeRequest(size_back, terminal_rows, terminal_columns) - size_back);
 }
 
-void DrainWake() {
-    char drain[64];
-    while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
-    }
-}
 
 // After a resize or a stop: new size, everything drawn again, the reader told.
 void ServeRedraw() {
@@ -302,7 +263,7 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
     }
     if (ready == 0) return 0;
     if (fds[1].revents != 0) {
-        DrainWake();
+        DrainWakePipe(wake_pipe);
         ServeRedraw();
         if (fds[0].revents == 0) return 0;
     }
@@ -403,14 +364,7 @@ void InstallTerminalBackend(bool questions_on_stderr) {
         raw_modes.c_cc[VTIME] = 0;
         raw_modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     }
-    if (pipe(wake_pipe) == 0) {
-        for (int fd : wake_pipe) {
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        }
-    } else {
-        wake_pipe[0] = wake_pipe[1] = -1;
-    }
+    OpenWakePipe(wake_pipe);
 
     mouse_wanted = on_terminal && TermReportsMouse(std::getenv("TERM"));
     SetMouseAvailable(mouse_wanted);

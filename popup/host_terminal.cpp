@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "signal_safe.h"
+
 namespace {
 termios found_modes;
 bool modes_found = false;
@@ -29,14 +31,7 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 // as characters in raw mode; sent to kivopop from outside they are ignored.
 constexpr int IgnoredSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE};
 
-void Wake() {
-    const int saved_errno = errno;
-    const char byte = 1;
-    if (wake_pipe[1] >= 0) {
-        [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &byte, 1);
-    }
-    errno = saved_errno;
-}
+void Wake() { WakeThrough(wake_pipe); }
 
 void OnSignal(int signal_number) {
     if (signal_number == SIGWINCH) resized = 1;
@@ -51,25 +46,12 @@ void OnFatalSignal(int signal_number) {
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
-
-void Catch(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-}
 }  // namespace
 
 bool TakeHostTerminal() {
     if (tcgetattr(0, &found_modes) != 0) return false;
     modes_found = true;
-    if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
-        for (int fd : wake_pipe) {
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        }
-    }
+    if (wake_pipe[0] < 0) OpenWakePipe(wake_pipe);
     for (int signal_number : {SIGWINCH, SIGCHLD, SIGTERM, SIGHUP}) Catch(signal_number, OnSignal);
     for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
     for (int signal_number : IgnoredSignals) signal(signal_number, SIG_IGN);
@@ -97,9 +79,7 @@ const void* FoundTerminalModes() {
 int HostWakeDescriptor() { return wake_pipe[0]; }
 
 HostSignals TakeHostSignals() {
-    char drain[64];
-    while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
-    }
+    DrainWakePipe(wake_pipe);
     HostSignals taken;
     taken.resized = resized != 0;
     taken.child_changed = child_changed != 0;
@@ -119,23 +99,7 @@ void HostTerminalSize(int& rows, int& columns) {
     }
 }
 
-bool WriteHostTerminal(const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t n = write(1, bytes, count);
-        if (n > 0) {
-            bytes += n;
-            count -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd pfd{1, POLLOUT, 0};
-            poll(&pfd, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+bool WriteHostTerminal(const char* bytes, size_t count) { return WriteAll(1, bytes, count); }
 
 bool QueryCursorPosition(int& row, int& column, std::string& typed) {
     termios cooked{};
