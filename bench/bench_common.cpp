@@ -151,3 +151,18 @@ int ReportComparison(const char* heading, double document_ms, double less_ms, in
         std::printf("  ratio document / less  %.2f\n", document_ms / less_ms);
     return document_ms > 0 && less_ms > 0 ? 0 : 1;
 }
+
+PtyOptions BenchProgram(const std::vector<std::string>& argv, const std::string& dir) {
+    PtyOptions options;
+    options.argv = argv;
+    options.cwd = dir;
+    options.env.emplace("LESSHISTFILE", "-");  // less keeps no history file
+    return options;
+}
+
+bool PageShown(const PtyScreen& screen, int line_row_offset, int64_t first) {
+    const std::string top = LineStart(first), bottom = LineStart(first + 23);
+    const int width = static_cast<int>(top.size());
+    return screen.Text(24 + line_row_offset, 1, width) == bottom &&
+           screen.Text(1 + line_row_offset, 1, width) == top;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pty_screen.h"
+
 struct BenchFiles {
     std::string dir;       // where both files lie
     std::string text;      // BIG.TXT
@@ -22,3 +24,8 @@ int RunCount(int fallback);
 // Prints the two medians and their ratio; the exit status of the bench
 // (1 when either could not be measured).
 int ReportComparison(const char* heading, double document_ms, double less_ms, int decimals);
+// The options that start argv in dir for a timing (less keeps no history).
+PtyOptions BenchProgram(const std::vector<std::string>& argv, const std::string& dir);
+// True when lines first..first+23 of the text fill the page rows; the screen
+// row of the page's line n is n + line_row_offset.
+bool PageShown(const PtyScreen& screen, int line_row_offset, int64_t first);

@@ -21,18 +21,12 @@ struct Target {
 
 // One start: milliseconds until the first screen is whole, or -1.
 double TimeFirstScreen(const Target& target, const std::string& dir) {
-    PtyOptions options;
-    options.argv = target.argv;
-    options.cwd = dir;
-    options.env.emplace("LESSHISTFILE", "-");  // less keeps no history file
+    const PtyOptions options = BenchProgram(target.argv, dir);
     const auto start = Clock::now();
     PtyScreen screen(options);
-    const std::string first = LineStart(1), last = LineStart(24);
-    const int width = static_cast<int>(first.size());
     const bool shown = screen.WaitFor(
         [&] {
-            return screen.Text(24 + target.line_row_offset, 1, width) == last &&
-                   screen.Text(1 + target.line_row_offset, 1, width) == first &&
+            return PageShown(screen, target.line_row_offset, 1) &&
                    (target.line_row_offset == 0 || screen.Text(1, 1, 4) == "KIVO");
         },
         std::chrono::milliseconds(30000));

@@ -20,22 +20,10 @@ struct Target {
     const char* quit;
 };
 
-// True when the 24 lines from `first` fill the page rows.
-bool PageShown(const PtyScreen& screen, const Target& target, int64_t first) {
-    const std::string top = LineStart(first), bottom = LineStart(first + 23);
-    const int width = static_cast<int>(top.size());
-    return screen.Text(24 + target.line_row_offset, 1, width) == bottom &&
-           screen.Text(1 + target.line_row_offset, 1, width) == top;
-}
-
 // One start: milliseconds from sending the keys until the page shows, or -1.
 double TimeGoTo(const Target& target, const std::string& dir, const std::string& keys, int64_t first) {
-    PtyOptions options;
-    options.argv = target.argv;
-    options.cwd = dir;
-    options.env.emplace("LESSHISTFILE", "-");  // less keeps no history file
-    PtyScreen screen(options);
-    if (!screen.WaitFor([&] { return PageShown(screen, target, 1); }, std::chrono::milliseconds(30000))) {
+    PtyScreen screen(BenchProgram(target.argv, dir));
+    if (!screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, 1); }, std::chrono::milliseconds(30000))) {
         std::fprintf(stderr, "%s: no first page; row 1 \"%s\"\n", target.name, screen.RowText(1).c_str());
         return -1;
     }
@@ -43,7 +31,7 @@ double TimeGoTo(const Target& target, const std::string& dir, const std::string&
     const auto start = Clock::now();
     screen.Send(keys);
     const bool shown =
-        screen.WaitFor([&] { return PageShown(screen, target, first); }, std::chrono::milliseconds(60000));
+        screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, first); }, std::chrono::milliseconds(60000));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!shown)
         std::fprintf(stderr, "%s: the page from line %lld did not show; row 2 \"%s\"\n", target.name,

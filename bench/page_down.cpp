@@ -20,23 +20,11 @@ struct Target {
     const char* quit;
 };
 
-// True when lines first..first+23 of the text fill the page rows.
-bool PageShown(const PtyScreen& screen, const Target& target, int64_t first) {
-    const std::string top = LineStart(first), bottom = LineStart(first + 23);
-    const int width = static_cast<int>(top.size());
-    return screen.Text(24 + target.line_row_offset, 1, width) == bottom &&
-           screen.Text(1 + target.line_row_offset, 1, width) == top;
-}
-
 // Milliseconds of each press, or an empty list when a page never showed.
 std::vector<double> TimePresses(const Target& target, const std::string& dir, int presses) {
-    PtyOptions options;
-    options.argv = target.argv;
-    options.cwd = dir;
-    options.env.emplace("LESSHISTFILE", "-");  // less keeps no history file
-    PtyScreen screen(options);
+    PtyScreen screen(BenchProgram(target.argv, dir));
     std::vector<double> times;
-    if (!screen.WaitFor([&] { return PageShown(screen, target, 1); },
+    if (!screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, 1); },
                         std::chrono::milliseconds(30000))) {
         std::fprintf(stderr, "%s: no first page; row 1 \"%s\"\n", target.name,
                      screen.RowText(1).c_str());
@@ -47,7 +35,7 @@ std::vector<double> TimePresses(const Target& target, const std::string& dir, in
         const int64_t first = int64_t{press} * 24 + 1;
         const auto start = Clock::now();
         screen.Send(target.page_down);
-        if (!screen.WaitFor([&] { return PageShown(screen, target, first); },
+        if (!screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, first); },
                             std::chrono::milliseconds(10000))) {
             std::fprintf(stderr, "%s: page %d did not show; row 2 \"%s\"\n", target.name,
                          press + 1, screen.RowText(2).c_str());
