@@ -15,6 +15,7 @@
 #include "pick_file.h"
 #include "popup_settings.h"
 #include "reader_state.h"
+#include "startup.h"
 #include "text.h"
 
 void StartPopUpReader() {
@@ -38,17 +39,7 @@ void StartPopUpReading(const std::string& name) {
     FileOpener = OpenDosFile;
     OpenFile(Trim(name), DocumentHandle);
     FileOpener = opener;
-    DrawCommandBar();
-
-    ResetPageIndex(0);  // the file was just opened: the position is byte 0
-    ReadPage();
-    CursorRow = 2;
-    CursorCol = 1;
-    FirstColumn = 1;
-
-    MouseShow();
-    MouseTextCursor(MouseFgColour, MouseBgColour);
-    MouseSetPos(72, 0);  // row 1, column 10: just left of the first label
+    ShowFirstPage(0);  // the file was just opened: its text starts at byte 0
 }
 
 void RunPopUp() {

@@ -20,6 +20,20 @@ int64_t OffsetFromCommandTail(const std::string& command_tail) {
     return TextNumber(command_tail.substr(start));
 }
 
+void ShowFirstPage(int64_t origin) {
+    DrawCommandBar();
+
+    ResetPageIndex(origin);
+    ReadPage();
+    CursorRow = 2;
+    CursorCol = 1;
+    FirstColumn = 1;
+
+    MouseShow();
+    MouseTextCursor(MouseFgColour, MouseBgColour);
+    MouseSetPos(72, 0);  // row 1, column 10: just left of the first label
+}
+
 void StartReader(const std::string& own_file, const std::string& command_tail) {
     PageStarts.clear();  // no page start known yet
     DelayCalibration = CalibrateDelay();
@@ -47,15 +61,5 @@ void StartReader(const std::string& own_file, const std::string& command_tail) {
     // the platform cannot name the running program.
     OpenFile(own_file.empty() ? DocumentName : own_file, DocumentHandle);
     SeekFile(DocumentHandle, TextOrigin);
-    DrawCommandBar();
-
-    ResetPageIndex(TextOrigin);
-    ReadPage();
-    CursorRow = 2;
-    CursorCol = 1;
-    FirstColumn = 1;
-
-    MouseShow();
-    MouseTextCursor(MouseFgColour, MouseBgColour);
-    MouseSetPos(72, 0);
+    ShowFirstPage(TextOrigin);
 }
