@@ -166,3 +166,26 @@ bool PageShown(const PtyScreen& screen, int line_row_offset, int64_t first) {
     return screen.Text(24 + line_row_offset, 1, width) == bottom &&
            screen.Text(1 + line_row_offset, 1, width) == top;
 }
+
+bool WaitForFirstPage(PtyScreen& screen, const char* name, int line_row_offset) {
+    if (!screen.WaitFor([&] { return PageShown(screen, line_row_offset, 1); },
+                        std::chrono::milliseconds(30000))) {
+        std::fprintf(stderr, "%s: no first page; row 1 \"%s\"\n", name, screen.RowText(1).c_str());
+        return false;
+    }
+    screen.Settle(std::chrono::milliseconds(100));
+    return true;
+}
+
+bool TimeAlternately(const std::function<double()>& a, const std::function<double()>& b, int runs,
+                     std::vector<double>& a_times, std::vector<double>& b_times) {
+    a();
+    b();
+    for (int run = 0; run < runs; ++run) {
+        const double a_ms = a(), b_ms = b();
+        if (a_ms < 0 || b_ms < 0) return false;
+        a_times.push_back(a_ms);
+        b_times.push_back(b_ms);
+    }
+    return true;
+}

@@ -1,7 +1,9 @@
 // Shared parts of the screen benchmarks: the big text and its document, the
-// median of a series of timings, and what the screens show when ready.
+// median of a series of timings, what the screens show when ready, how a
+// timed program starts and how two alternate.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,3 +31,10 @@ PtyOptions BenchProgram(const std::vector<std::string>& argv, const std::string&
 // True when lines first..first+23 of the text fill the page rows; the screen
 // row of the page's line n is n + line_row_offset.
 bool PageShown(const PtyScreen& screen, int line_row_offset, int64_t first);
+// Waits up to 30 s for lines 1 to 24 on the page rows, then lets the screen
+// settle; false, with a word on standard error, when they never came.
+bool WaitForFirstPage(PtyScreen& screen, const char* name, int line_row_offset);
+// One warm-up run of each, then `runs` runs of a and b in turn, their
+// milliseconds (negative: the run failed) kept; false when a run failed.
+bool TimeAlternately(const std::function<double()>& a, const std::function<double()>& b, int runs,
+                     std::vector<double>& a_times, std::vector<double>& b_times);

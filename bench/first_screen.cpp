@@ -41,20 +41,6 @@ double TimeFirstScreen(const Target& target, const std::string& dir) {
     return ms;
 }
 
-// Alternate starts of both after one warm-up start of each (files in the
-// page cache); false when a start failed.
-bool TimeAlternately(const Target& a, const Target& b, const std::string& dir, int runs,
-                     std::vector<double>& a_times, std::vector<double>& b_times) {
-    TimeFirstScreen(a, dir);
-    TimeFirstScreen(b, dir);
-    for (int i = 0; i < runs; ++i) {
-        const double a_ms = TimeFirstScreen(a, dir), b_ms = TimeFirstScreen(b, dir);
-        if (a_ms < 0 || b_ms < 0) return false;
-        a_times.push_back(a_ms);
-        b_times.push_back(b_ms);
-    }
-    return true;
-}
 }  // namespace
 
 int main() {
@@ -63,7 +49,11 @@ int main() {
     const Target document{"document", {files.document}, 1, "\x1b"};  // Escape ends it
     const Target less{"less", {"/usr/bin/less", files.text}, 0, "q"};
     std::vector<double> document_times, less_times;
-    if (!TimeAlternately(document, less, files.dir, runs, document_times, less_times)) return 1;
+    // Alternate starts of both after one warm-up start of each (files in the
+    // page cache).
+    if (!TimeAlternately([&] { return TimeFirstScreen(document, files.dir); },
+                         [&] { return TimeFirstScreen(less, files.dir); }, runs, document_times, less_times))
+        return 1;
     const double document_ms = Median(document_times), less_ms = Median(less_times);
     char heading[512];
     std::snprintf(heading, sizeof heading, "first screen of %s, median of %d runs:", files.text.c_str(), runs);

@@ -23,15 +23,11 @@ struct Target {
 // One start: milliseconds from sending the keys until the page shows, or -1.
 double TimeGoTo(const Target& target, const std::string& dir, const std::string& keys, int64_t first) {
     PtyScreen screen(BenchProgram(target.argv, dir));
-    if (!screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, 1); }, std::chrono::milliseconds(30000))) {
-        std::fprintf(stderr, "%s: no first page; row 1 \"%s\"\n", target.name, screen.RowText(1).c_str());
-        return -1;
-    }
-    screen.Settle(std::chrono::milliseconds(100));
+    if (!WaitForFirstPage(screen, target.name, target.line_row_offset)) return -1;
     const auto start = Clock::now();
     screen.Send(keys);
-    const bool shown =
-        screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, first); }, std::chrono::milliseconds(60000));
+    const bool shown = screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, first); },
+                                      std::chrono::milliseconds(60000));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!shown)
         std::fprintf(stderr, "%s: the page from line %lld did not show; row 2 \"%s\"\n", target.name,
@@ -54,16 +50,11 @@ int main() {
         const std::string less_keys = std::to_string(first) + "g";
         // Alternate starts of both after one warm-up start of each; the
         // medians count.
-        TimeGoTo(document, files.dir, document_keys, first);
-        TimeGoTo(less, files.dir, less_keys, first);
         std::vector<double> document_times, less_times;
-        for (int run = 0; run < runs; ++run) {
-            const double document_ms = TimeGoTo(document, files.dir, document_keys, first);
-            const double less_ms = TimeGoTo(less, files.dir, less_keys, first);
-            if (document_ms < 0 || less_ms < 0) return 1;
-            document_times.push_back(document_ms);
-            less_times.push_back(less_ms);
-        }
+        if (!TimeAlternately([&] { return TimeGoTo(document, files.dir, document_keys, first); },
+                             [&] { return TimeGoTo(less, files.dir, less_keys, first); }, runs,
+                             document_times, less_times))
+            return 1;
         char heading[512];
         std::snprintf(heading, sizeof heading, "go to page %d of %s, median of %d runs:", page,
                       files.text.c_str(), runs);

@@ -24,13 +24,7 @@ struct Target {
 std::vector<double> TimePresses(const Target& target, const std::string& dir, int presses) {
     PtyScreen screen(BenchProgram(target.argv, dir));
     std::vector<double> times;
-    if (!screen.WaitFor([&] { return PageShown(screen, target.line_row_offset, 1); },
-                        std::chrono::milliseconds(30000))) {
-        std::fprintf(stderr, "%s: no first page; row 1 \"%s\"\n", target.name,
-                     screen.RowText(1).c_str());
-        return times;
-    }
-    screen.Settle(std::chrono::milliseconds(100));
+    if (!WaitForFirstPage(screen, target.name, target.line_row_offset)) return times;
     for (int press = 1; press <= presses; ++press) {
         const int64_t first = int64_t{press} * 24 + 1;
         const auto start = Clock::now();
