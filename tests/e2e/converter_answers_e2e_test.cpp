@@ -8,25 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "converter_e2e.h"
 #include "pty_screen.h"
 #include "read_gate.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::string TextOfLines(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + " of the text\r\n";
-    return text;
-}
-
-PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words) {
-    PtyOptions options;
-    options.argv = {BinaryPath("kivo")};
-    options.argv.insert(options.argv.end(), words.begin(), words.end());
-    options.cwd = cwd;
-    return options;
-}
 
 // At each kind of prompt: an answer typed, Escape, and the typing is gone
 // from the screen and from the answer; the prompt takes a new one.

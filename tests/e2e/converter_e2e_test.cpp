@@ -9,26 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "converter_e2e.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
 namespace {
-
-// Lines "Line 1 of the text" ... each ended by CR LF.
-std::string TextOfLines(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + " of the text\r\n";
-    return text;
-}
-
-PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words,
-                const std::string& program = BinaryPath("kivo")) {
-    PtyOptions options;
-    options.argv = {program};
-    options.argv.insert(options.argv.end(), words.begin(), words.end());
-    options.cwd = cwd;
-    return options;
-}
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_e2e.h"
 #include "pty_screen.h"
 #include "read_gate.h"
 #include "temp_dir.h"
@@ -19,14 +20,6 @@
 namespace {
 
 const std::string Text(300000, 't');
-
-PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words) {
-    PtyOptions options;
-    options.argv = {BinaryPath("kivo")};
-    options.argv.insert(options.argv.end(), words.begin(), words.end());
-    options.cwd = cwd;
-    return options;
-}
 
 std::vector<std::string> Entries(const std::string& directory) {
     std::vector<std::string> names;
