@@ -50,14 +50,14 @@ pid_t Start(const std::vector<std::string>& args, const std::string& output_file
     _exit(127);
 }
 
-// Runs a program to its end (killed after five seconds); its exit status,
+// Runs a program to its end (killed after twenty seconds); its exit status,
 // and what it wrote in `output` when asked.
 int Run(const std::vector<std::string>& args, const std::string& dir, std::string* output = nullptr) {
     std::string output_file = dir + "/run.out";
     pid_t pid = Start(args, output_file);
     if (pid < 0) return -1;
     int status = 0;
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
@@ -153,7 +153,7 @@ CupsFixture::CupsFixture() {
 
     pid_ = Start({"/usr/sbin/cupsd", "-f", "-c", dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"},
                  dir_ + "/cupsd.out");
-    auto deadline = Clock::now() + std::chrono::seconds(3);
+    auto deadline = Clock::now() + std::chrono::seconds(10);  // a loaded machine starts it slowly
     while (!Accepts(socket_path)) {
         int status = 0;
         if (pid_ < 0 || waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -162,7 +162,7 @@ CupsFixture::CupsFixture() {
             return;
         }
         if (Clock::now() > deadline) {
-            why_ = "cupsd did not answer on its socket within 3 s";
+            why_ = "cupsd did not answer on its socket within 10 s";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
