@@ -50,8 +50,11 @@ int64_t late_answer_until = 0;
 
 // After a pop-up, mouse reports that the terminal made under the pop-up's
 // mouse modes are still on their way; they end where the terminal answers
-// the status question asked after the restore (or after a moment).
-constexpr int PopUpReportsMs = 500;
+// the status question asked after the restore (or after a moment). The
+// moment is as long as for the cursor question: over a slow link or on a
+// loaded machine the answer takes that long, and one that came after it
+// would reach the program as typed bytes.
+constexpr int PopUpReportsMs = LateAnswerMs;
 int64_t pop_up_reports_until = 0;
 
 // Length of a mouse report or of the status answer at `at`: SGR

@@ -86,7 +86,8 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
             << "the alternate screen, where the terminal has one";
         // The shell goes on where it was.
         screen.Send("echo after\r");
-        EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long));
+        EXPECT_TRUE(screen.WaitForText(prompt_row + 1, 1, "after", Long))
+            << screen.RowText(prompt_row) << "\n" << screen.RowText(prompt_row + 1);
     }
 }
 
