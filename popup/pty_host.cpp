@@ -275,8 +275,11 @@ void DrainChild() {
 }
 
 void RelayLoop() {
+    // Signals come through the wake-up pipe; without one they are looked
+    // at after every wait.
+    const bool woken_by_pipe = HostWakeDescriptor() >= 0;
     while (!ending) {
-        ReapChild();
+        if (!woken_by_pipe) ReapChild();
         if (child_ended && request_until == 0) {
             DrainChild();
             if (request_until == 0) break;
@@ -291,7 +294,7 @@ void RelayLoop() {
         fds[2] = {master_events != 0 ? master : -1, master_events, 0};
         const int ready = poll(fds, 3, PollTimeout());
         if (ready < 0 && errno != EINTR) break;
-        ServeHostSignals();
+        if (!woken_by_pipe || (ready > 0 && fds[0].revents != 0)) ServeHostSignals();
         if (ending) break;
         if (escape_until != 0 && MonotonicMs() >= escape_until && request_until == 0) {
             filter.Flush(to_child);
@@ -364,6 +367,7 @@ int RunShellHost(const std::vector<std::string>& command, const std::string& sho
     StartScreenModel(rows, columns, HostTerminalUtf8());
     FeedScreenModel(shown.data(), shown.size());
     TakeHostTerminal();
+    ReapChild();  // a child that ended before SIGCHLD was caught
     FilterInput(typed.data(), typed.size());
     RelayLoop();
     if (ending) {
