@@ -4,7 +4,6 @@
 #include "host_terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,10 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "presenter.h"
 #include "signal_safe.h"
 
 namespace {
@@ -153,12 +153,7 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
 int TerminalAltScreenAnswer() { return alt_screen_answer; }
 
 bool HostTerminalUtf8() {
-    // The locale's character set, read without leaving the locale changed.
-    const char* now = std::setlocale(LC_CTYPE, nullptr);
-    const std::string before = now != nullptr ? now : "C";
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-    std::setlocale(LC_CTYPE, before.c_str());
-    return utf8;
+    // As the pop-up's presenter decides: by the locale's name, which says
+    // what the terminal decodes even where the C library lacks the locale.
+    return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }

@@ -34,6 +34,8 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         {24, 80, "C", "xterm-256color", true},
         {25, 80, "C.UTF-8", "linux", false},  // no alternate screen: drawn over and painted back
         {25, 80, "C", "linux", false},
+        // A UTF-8 locale that the C library lacks: the terminal still decodes UTF-8.
+        {25, 80, "xx_XX.UTF-8", "linux", false},
         {25, 80, "C.UTF-8", "screen", false},  // GNU screen has none unless configured so
         {25, 80, "C.UTF-8", "screen-256color", true, "/tmp/tmux-0/default,1,0"},  // tmux has one
     };
