@@ -57,6 +57,15 @@ int64_t late_answer_until = 0;
 constexpr int PopUpReportsMs = LateAnswerMs;
 int64_t pop_up_reports_until = 0;
 
+// End of the parameters (digits and ';') from `at`; `semicolons` counts
+// the ';' among them.
+size_t ParametersEnd(const std::string& bytes, size_t at, int& semicolons) {
+    semicolons = 0;
+    while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';'))
+        semicolons += bytes[at++] == ';' ? 1 : 0;
+    return at;
+}
+
 // Length of a mouse report or of the status answer at `at`: SGR
 // (CSI < b ; x ; y M or m), urxvt (CSI b ; x ; y M), X10 (CSI M and three
 // bytes), DSR's answer CSI 0 n; 0 when there is none.
@@ -68,11 +77,10 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
         return 4;
     }
     if (bytes.compare(at, 3, "\x1b[M") == 0) return at + 6 <= bytes.size() ? 6 : 0;
-    size_t end = at + 2;
-    if (end < bytes.size() && bytes[end] == '<') ++end;
+    size_t start = at + 2;
+    if (start < bytes.size() && bytes[start] == '<') ++start;
     int semicolons = 0;
-    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
-        semicolons += bytes[end++] == ';' ? 1 : 0;
+    const size_t end = ParametersEnd(bytes, start, semicolons);
     if (end < bytes.size() && semicolons == 2 && (bytes[end] == 'M' || bytes[end] == 'm')) return end + 1 - at;
     return 0;
 }
@@ -122,10 +130,8 @@ void DropLateAnswer(std::string& bytes) {
         return;
     }
     for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-        size_t end = at + 2;
         int semicolons = 0;
-        while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
-            semicolons += bytes[end++] == ';' ? 1 : 0;
+        const size_t end = ParametersEnd(bytes, at + 2, semicolons);
         if (end < bytes.size() && bytes[end] == 'R' && semicolons == 1 && end > at + 3) {
             bytes.erase(at, end + 1 - at);
             late_answer_until = 0;
