@@ -25,9 +25,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Drops what only tools read, never the loader: the section headers and the
-// section name table at the end of the file. The program ends where the last
-// loaded segment ends.
 // The sizes of the program's loaded sections, largest first: what the bytes
 // of the stub are spent on.
 std::string SectionReport(const std::string& image) {
@@ -54,6 +51,9 @@ std::string SectionReport(const std::string& image) {
     return report;
 }
 
+// Drops what only tools read, never the loader: the section headers and the
+// section name table at the end of the file. The program ends where the last
+// loaded segment ends.
 bool DropSectionHeaders(std::string& image) {
     Elf64_Ehdr header;
     if (image.size() < sizeof header) return false;
@@ -111,10 +111,8 @@ int main(int argc, char** argv) {
     } else {
         image = program;
         if (!DropSectionHeaders(image)) return Fail("the reader program is not a 64-bit ELF file");
-        const std::string fields = FieldPlaceholders();
-        at = image.find(fields);
-        if (at == std::string::npos) return Fail("the placeholders are not in the program");
-        if (image.find(fields, at + 1) != std::string::npos) return Fail("the placeholders occur twice");
+        std::string error;
+        if (!FindPlaceholders(image, at, error)) return Fail(error);
     }
     if (static_cast<long>(image.size()) > text_origin)
         return Fail("the reader stub is " + std::to_string(image.size()) +

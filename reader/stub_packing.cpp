@@ -69,6 +69,15 @@ bool Compress(const std::string& image, std::string& packed) {
 
 std::string FieldPlaceholders() { return std::string("    KIVO.EXE") + std::string(4, '\0') + "2222"; }
 
+bool FindPlaceholders(const std::string& image, size_t& at, std::string& error) {
+    const std::string placeholders = FieldPlaceholders();
+    at = image.find(placeholders);
+    if (at == std::string::npos) return error = "the placeholders are not in the program", false;
+    if (image.find(placeholders, at + 1) != std::string::npos)
+        return error = "the placeholders occur twice", false;
+    return true;
+}
+
 bool PackReader(const std::string& reader, const std::string& unpacker, PackedStub& stub,
                 std::string& error) {
     Program program, loader;
@@ -105,10 +114,8 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
             return error = "the reader's writable data shares a page with its code", false;
 
     const std::string placeholders = FieldPlaceholders();
-    const size_t fields_in_image = image.find(placeholders);
-    if (fields_in_image == std::string::npos) return error = "the placeholders are not in the program", false;
-    if (image.find(placeholders, fields_in_image + 1) != std::string::npos)
-        return error = "the placeholders occur twice", false;
+    size_t fields_in_image = 0;
+    if (!FindPlaceholders(image, fields_in_image, error)) return false;
 
     stub_unpacking::FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
                 code_start - region);

@@ -18,6 +18,10 @@ struct PackedStub {
 // page-count field.
 std::string FieldPlaceholders();
 
+// Where the placeholders are in image; fails with a reason in error unless
+// they are there exactly once.
+bool FindPlaceholders(const std::string& image, size_t& at, std::string& error);
+
 // Fails with a reason in error when either program is not what packing
 // expects (static 64-bit programs, the placeholders once in the reader).
 bool PackReader(const std::string& reader, const std::string& unpacker, PackedStub& stub,
