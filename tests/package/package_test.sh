@@ -64,10 +64,9 @@ man)
     source_page=$build_dir/docs/man/$p.1
     out=$(groff -ww -z -man "$source_page" 2>&1) || fail "groff fails on $p.1"
     [ -z "$out" ] || fail "groff warns on $p.1: $out"
-    if command -v mandoc > /dev/null; then
-      out=$(mandoc -T lint -W style "$source_page" 2>&1) || fail "mandoc lint: $out"
-      [ -z "$out" ] || fail "mandoc lint on $p.1: $out"
-    fi
+    # mandoc comes with the tests' packages: without it this check fails.
+    out=$(mandoc -T lint -W style "$source_page" 2>&1) || fail "mandoc lint: $out"
+    [ -z "$out" ] || fail "mandoc lint on $p.1: $out"
   done
   sections=(NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO")
   variables=(LPDEST PRINTER NO_COLOR COLORTERM SHELL COMSPEC)
