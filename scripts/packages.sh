@@ -1,11 +1,16 @@
-# Debian packages that the build (and, with "tests", the tests) need; installs
-# the missing ones through apt-get, as root (sudo when not root).
+# Debian packages that the build (and, with "tests", the tests; with "bench",
+# the benchmarks) need; installs the missing ones through apt-get, as root
+# (sudo when not root).
 kivo_install_packages() {
   # dpkg-dev and file: cpack computes the Debian package's Depends with them.
   # libvterm: kivopop's model of the screen (and the tests' terminal).
   local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libdeflate-dev)
   if [ "${1:-}" = tests ]; then
     wanted+=(libgtest-dev zlib1g-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
+  fi
+  # The benchmarks measure against less and tmux.
+  if [ "${1:-}" = bench ]; then
+    wanted+=(less tmux)
   fi
   local missing=()
   for p in "${wanted[@]}"; do
