@@ -36,6 +36,14 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 const std::vector<DosEntry>* NamedListing(const std::string& host_dir);
 
+// Whether a directory entry is a regular file, a link followed to what it
+// points to (and an entry of unknown type asked about).
+bool IsRegular(DIR* dir, const char* name, unsigned char type) {
+    if (type != DT_LNK && type != DT_UNKNOWN) return type == DT_REG;
+    struct stat info;
+    return fstatat(dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
 // A character DOS allows in a name, as it is stored (upper case).
 bool IsDosCharacter(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -144,11 +152,7 @@ bool FindByName(const std::string& host_dir, const std::string& part, DosEntry& 
         if (part == item->d_name) exact = true;
         if (found && match.host <= item->d_name) continue;
         match.host = item->d_name;
-        match.regular = item->d_type == DT_REG;
-        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
-            struct stat info;
-            match.regular = fstatat(dirfd(dir), item->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
-        }
+        match.regular = IsRegular(dir, item->d_name, item->d_type);
         found = true;
     }
     closedir(dir);
@@ -258,12 +262,6 @@ struct NamedDirectory {
     std::vector<DosEntry> entries;                            // named, in host-name order
 };
 NamedDirectory last_named;
-
-bool IsRegular(DIR* dir, const char* name, unsigned char type) {
-    if (type != DT_LNK && type != DT_UNKNOWN) return type == DT_REG;
-    struct stat info;
-    return fstatat(dirfd(dir), name, &info, 0) == 0 && S_ISREG(info.st_mode);
-}
 
 // The named entries of a host directory, or nullptr (errno says why). Valid
 // until the next call.
