@@ -74,7 +74,7 @@ bool CarriesStub(const std::string& document_start, const std::string& own_stub)
     return true;
 }
 
-std::string FindManual(const std::string& own_stub) {
+std::string FindManual(const std::string& own_stub, std::string& manual_stub) {
     const std::string directory = ManualDirectoryOverride.empty()
                                       ? HostDirectory(OwnExecutablePath())
                                       : ManualDirectoryOverride;
@@ -86,19 +86,19 @@ std::string FindManual(const std::string& own_stub) {
         here,
     };
     for (const std::string& candidate : candidates) {
-        std::string start;
         if (candidate.empty() || !HostFileExists(candidate)) continue;
-        if (ReadHostFileStart(candidate, StubSize, start) && CarriesStub(start, own_stub))
+        if (ReadHostFileStart(candidate, StubSize, manual_stub) && CarriesStub(manual_stub, own_stub))
             return candidate;
     }
+    manual_stub.clear();
     return "";
 }
 
 void ShowManual() {
     std::string own_stub, manual_stub;
     const bool have_stub = ReadOwnFileEnd(StubSize, own_stub);
-    const std::string manual = have_stub ? FindManual(own_stub) : std::string();
-    if (manual.empty() || !ReadHostFileStart(manual, StubSize, manual_stub)) {
+    const std::string manual = have_stub ? FindManual(own_stub, manual_stub) : std::string();
+    if (manual.empty()) {
         ShowMessage("KIVO-DOC.EXE not available in directory.");
         return;
     }

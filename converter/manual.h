@@ -11,8 +11,8 @@ extern std::string ManualDirectoryOverride;
 // The host path of the first manual that carries kivo's own stub (the two
 // fields aside): beside kivo, then ../share/kivo/ from kivo's directory,
 // then the current directory; "" when there is none. own_stub is kivo's
-// stub as its own file holds it.
-std::string FindManual(const std::string& own_stub);
+// stub as its own file holds it; manual_stub receives the manual's own.
+std::string FindManual(const std::string& own_stub, std::string& manual_stub);
 // True when a document's first bytes are this stub, apart from the stub's
 // name and page-count fields.
 bool CarriesStub(const std::string& document_start, const std::string& own_stub);
