@@ -75,21 +75,13 @@ TEST(FillStubFields, WritesEightNameCharactersAndThePageCount) {
 }
 
 // The build alone, after the names are settled.
-class BuildTest : public ConverterTest {
+class BuildTest : public BuildFixture {
 protected:
     void SetUp() override {
-        ConverterTest::SetUp();
-        ASSERT_TRUE(OpenOwnFile(OwnFileOverride));
-        FileOpener = OpenDosFile;
-        SourceName = "A.TXT";
-        TargetName = "A.EXE";
+        BuildFixture::SetUp();
         written_blocks().clear();
         free_space() = int64_t{1} << 40;
         DocumentServices.FreeSpace = [](const std::string&) { return free_space(); };
-    }
-    void TearDown() override {
-        CloseOwnFile();
-        ConverterTest::TearDown();
     }
 
     static int64_t& free_space() {

@@ -23,22 +23,17 @@ using namespace converter;
 
 namespace {
 
-class BuildFaultTest : public ConverterTest {
+class BuildFaultTest : public BuildFixture {
 protected:
     void SetUp() override {
-        ConverterTest::SetUp();
-        ASSERT_TRUE(OpenOwnFile(OwnFileOverride));
-        FileOpener = OpenDosFile;
-        SourceName = "A.TXT";
-        TargetName = "A.EXE";
+        BuildFixture::SetUp();
         DocumentServices.FreeSpace = [](const std::string&) { return int64_t{1} << 40; };
         dir_.Write("A.TXT", std::string(300000, 'z'));
         dir_.Write("A.EXE", "old target");
     }
     void TearDown() override {
         UnnamedTemporaries = true;
-        CloseOwnFile();
-        ConverterTest::TearDown();
+        BuildFixture::TearDown();
     }
     std::string LastMessage() const {
         for (int row = ScreenRows; row >= 1; --row) {

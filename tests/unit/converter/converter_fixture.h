@@ -15,8 +15,12 @@
 #include "build_document.h"
 #include "command.h"
 #include "converter_run.h"
+#include "converter_state.h"
 #include "document_layout.h"
+#include "dos_names.h"
+#include "file_reading.h"
 #include "headless_backend.h"
+#include "host_files.h"
 #include "stub_layout.h"
 #include "temp_dir.h"
 #include "text_memory.h"
@@ -137,4 +141,21 @@ protected:
 
     TempDir dir_;
     std::string previous_directory_;
+};
+
+// The build of A.TXT into A.EXE alone: the names settled, kivo's own file
+// open, names taken as DOS names.
+class BuildFixture : public ConverterTest {
+protected:
+    void SetUp() override {
+        ConverterTest::SetUp();
+        ASSERT_TRUE(OpenOwnFile(OwnFileOverride));
+        FileOpener = OpenDosFile;
+        converter::SourceName = "A.TXT";
+        converter::TargetName = "A.EXE";
+    }
+    void TearDown() override {
+        CloseOwnFile();
+        ConverterTest::TearDown();
+    }
 };
