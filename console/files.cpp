@@ -12,6 +12,7 @@
 #include "dos_names.h"
 #include "file_error.h"
 #include "file_reading.h"
+#include "host_files.h"
 
 namespace {
 bool NameLengthOk(const std::string& name) { return !name.empty() && name.size() <= 64; }
@@ -27,10 +28,7 @@ bool EndsInExe(const std::string& name) {
 int64_t FoundFileSize(const std::string& name) {
     std::string path;
     struct stat info;
-    if (!HasWildcards(name)) {
-        if (HostPath(name, path) != 0 || stat(path.c_str(), &info) != 0) return -1;
-        return S_ISREG(info.st_mode) ? info.st_size : -1;
-    }
+    if (!HasWildcards(name)) return HostPath(name, path) != 0 ? -1 : HostFileSize(path);
     std::vector<DosEntry> found;
     if (FindDosFiles(name, found, &path) != 0 || found.empty()) return -1;
     if (stat((path + "/" + found[0].host).c_str(), &info) != 0) return -1;

@@ -212,9 +212,12 @@ std::string HostDirectory(const std::string& host_path) {
     return host_path.substr(0, slash);
 }
 
-bool HostFileExists(const std::string& host_path) {
+bool HostFileExists(const std::string& host_path) { return HostFileSize(host_path) >= 0; }
+
+int64_t HostFileSize(const std::string& host_path) {
     struct stat info {};
-    return stat(host_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return info.st_size;
 }
 
 int CreateTemporaryBeside(const std::string& target_host_path) {

@@ -19,6 +19,8 @@ bool ReadHostFileStart(const std::string& host_path, int64_t size, std::string& 
 // The directory part of a host path ("." for a bare name).
 std::string HostDirectory(const std::string& host_path);
 bool HostFileExists(const std::string& host_path);
+// The size of the regular file at a host path; -1 when there is none.
+int64_t HostFileSize(const std::string& host_path);
 
 // A new, empty, executable file for the document that replaces a target:
 // its descriptor, or -1. It lies in the directory of the file the target

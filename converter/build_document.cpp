@@ -3,6 +3,8 @@
 // place: a failure shows its message and leaves an existing target as it was.
 #include "build_document.h"
 
+#include <fcntl.h>
+
 #include "block_copy.h"
 #include "converter_screen.h"
 #include "converter_state.h"
@@ -74,13 +76,13 @@ Failure WritePageCount(int target, int64_t lines) {
 }
 
 // Stub, fields and text into a temporary file, renamed over the target.
-Failure WriteDocument(int64_t size) {
+Failure WriteDocument(const std::string& source_path, int64_t size) {
     std::string stub;
     if (!ReadOwnFileEnd(StubSize, stub) || !StubLooksSealed(stub)) return Failure::Stub;
     FillStubFields(stub, TargetName, 0);
 
-    int source = -1;
-    OpenFile(SourceName, source);
+    int error = 0;
+    const int source = OpenHostFile(source_path, O_RDONLY, 0, error);
     if (source == -1) return Failure::Source;
     std::string target_path;
     const int target =
@@ -130,7 +132,10 @@ void FillStubFields(std::string& stub, const std::string& target_name, int64_t l
 }
 
 void BuildDocument() {
-    const int64_t size = FileSize(SourceName);
+    // The source's host name is found once, for its size and its reading:
+    // each lookup of a name in small letters reads its whole directory.
+    std::string source_path;
+    const int64_t size = HostPath(SourceName, source_path) != 0 ? -1 : HostFileSize(source_path);
     const int64_t free_bytes = DocumentServices.FreeSpace(TargetPlace(TargetName));
     if (size + SpaceMargin > free_bytes) {
         ShowMessage("Not enough space on the requested drive to create new file.");
@@ -141,7 +146,7 @@ void BuildDocument() {
         ShowFailure(Failure::Source);
         return;
     }
-    const Failure failure = WriteDocument(size);
+    const Failure failure = WriteDocument(source_path, size);
     if (failure != Failure::None) {
         ShowFailure(failure);
         return;
