@@ -4,7 +4,6 @@
 // look at the screen, or send a signal, at a known point of a copy.
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -65,17 +64,5 @@ ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
     WaitAtGate(fd);
     static auto next = Next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
     return next(fd, buffer, count, offset);
-}
-ssize_t copy_file_range(int in, off64_t* in_offset, int out, off64_t* out_offset, size_t count,
-                        unsigned flags) {
-    WaitAtGate(in);
-    static auto next = Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>(
-        "copy_file_range");
-    return next(in, in_offset, out, out_offset, count, flags);
-}
-ssize_t sendfile(int out, int in, off_t* offset, size_t count) {
-    WaitAtGate(in);
-    static auto next = Next<ssize_t (*)(int, int, off_t*, size_t)>("sendfile");
-    return next(out, in, offset, count);
 }
 }
