@@ -2,11 +2,22 @@
 # code, no exceptions or RTTI, each function in its own section so that the
 # linker keeps only what the stub uses, and link-time optimisation across
 # files.
+
+# What all stub code is compiled with (the reader, its small C library, the
+# unpacker): smallest code, no exceptions, RTTI, unwind tables or stack
+# protector.
+set(KIVO_STUB_CODE_OPTIONS -Oz -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+  -fno-unwind-tables -fno-stack-protector)
+# How the stub's two static programs (the reader, the unpacker) are linked:
+# on no library but their own, no build id, segments packed at 64-byte
+# alignment instead of pages.
+set(KIVO_STUB_LINK_OPTIONS -static -nostdlib -no-pie -Wl,-z,noseparate-code -Wl,-z,common-page-size=64
+  -Wl,-z,noexecstack -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,norelro)
+
 function(kivo_small_code target)
   if(NOT KIVO_SANITIZE)
-    target_compile_options(${target} PRIVATE -Oz -fno-exceptions -fno-rtti
-      -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables
-      -fno-unwind-tables -fno-stack-protector -fno-plt -fno-threadsafe-statics)
+    target_compile_options(${target} PRIVATE ${KIVO_STUB_CODE_OPTIONS}
+      -ffunction-sections -fdata-sections -fno-plt -fno-threadsafe-statics)
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   endif()
 endfunction()
