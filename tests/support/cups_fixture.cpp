@@ -30,6 +30,11 @@ constexpr const char* kConvertingDescription = "/usr/share/ppd/cups-pdf/CUPS-PDF
 
 using Clock = std::chrono::steady_clock;
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Starts a program with its output into `output_file` (or /dev/null); the
 // child goes away with the test process.
 pid_t Start(const std::vector<std::string>& args, const std::string& output_file) {
@@ -66,10 +71,7 @@ int Run(const std::vector<std::string>& args, const std::string& dir, std::strin
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (output) {
-        std::ifstream in(output_file, std::ios::binary);
-        *output = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (output) *output = ReadFile(output_file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -137,7 +139,7 @@ CupsFixture::CupsFixture() {
     chmod(dir_.c_str(), 0755);  // filters run as the spooler's user
     for (const char* sub : {"cache", "state", "spool", "log", "tmp"}) mkdir((dir_ + "/" + sub).c_str(), 0755);
     chmod((dir_ + "/tmp").c_str(), 01777);  // converting filters write temporary files there
-    const std::string socket_path = dir_ + "/cups.sock";
+    const std::string socket_path = SocketPath();
     WriteFile(dir_ + "/cupsd.conf", "Listen " + socket_path +
                                         "\nDirtyCleanInterval 0\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\n"
                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -189,18 +191,17 @@ CupsFixture::~CupsFixture() {
 }
 
 std::map<std::string, std::string> CupsFixture::Environment() const {
-    return {{"CUPS_SERVER", dir_ + "/cups.sock"}, {"PRINTER", kQueue}};
+    return {{"CUPS_SERVER", SocketPath()}, {"PRINTER", kQueue}};
 }
 
 std::string CupsFixture::Printed(int timeout_ms) const {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::string pending;
     while (Clock::now() < deadline) {
-        if (Run({"lpstat", "-h", dir_ + "/cups.sock", "-o", kQueue}, dir_, &pending) == 0 && pending.empty()) break;
+        if (Run({"lpstat", "-h", SocketPath(), "-o", kQueue}, dir_, &pending) == 0 && pending.empty()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::ifstream in(dir_ + "/printed.out", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFile(dir_ + "/printed.out");
 }
 
 std::string CupsFixture::WaitPrinted(const std::string& expected, int timeout_ms) const {
@@ -216,7 +217,7 @@ std::string CupsFixture::WaitPrinted(const std::string& expected, int timeout_ms
 
 bool CupsFixture::AddConvertingQueue() {
     if (access(kConvertingDescription, R_OK) != 0) return false;
-    const std::string socket_path = dir_ + "/cups.sock";
+    const std::string socket_path = SocketPath();
     if (Run({"lpadmin", "-h", socket_path, "-p", kConvertingQueue, "-v", "file:" + dir_ + "/converted.out", "-P",
              kConvertingDescription, "-E"},
             dir_) != 0)
@@ -230,8 +231,7 @@ std::string CupsFixture::Converted(int timeout_ms) const {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::string converted;
     while (Clock::now() < deadline) {
-        std::ifstream in(dir_ + "/converted.out", std::ios::binary);
-        converted = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        converted = ReadFile(dir_ + "/converted.out");
         const size_t trailer = converted.find("\n%%Trailer");  // the end of a PostScript document
         if (trailer != std::string::npos && converted.find("%%EOF", trailer) != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -249,9 +249,9 @@ std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
     for (bool settled = false; !settled && Clock::now() < deadline;) {
         std::string listed, pending = "?";
         jobs = 0;
-        if (Run({"lpstat", "-h", dir_ + "/cups.sock", "-W", "all", "-o"}, dir_, &listed) == 0)
+        if (Run({"lpstat", "-h", SocketPath(), "-W", "all", "-o"}, dir_, &listed) == 0)
             for (char ch : listed) jobs += ch == '\n';
-        settled = jobs >= at_least && Run({"lpstat", "-h", dir_ + "/cups.sock", "-o"}, dir_, &pending) == 0 &&
+        settled = jobs >= at_least && Run({"lpstat", "-h", SocketPath(), "-o"}, dir_, &pending) == 0 &&
                   pending.empty();
         if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -287,13 +287,12 @@ std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
 std::string CupsFixture::SpooledDocument(int job) const {
     char file[32];
     snprintf(file, sizeof file, "/spool/d%05d-001", job);
-    std::ifstream in(dir_ + file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFile(dir_ + file);
 }
 
-void CupsFixture::StopQueue() { Run({"cupsdisable", "-h", dir_ + "/cups.sock", kQueue}, dir_); }
+void CupsFixture::StopQueue() { Run({"cupsdisable", "-h", SocketPath(), kQueue}, dir_); }
 
-void CupsFixture::StartQueue() { Run({"cupsenable", "-h", dir_ + "/cups.sock", kQueue}, dir_); }
+void CupsFixture::StartQueue() { Run({"cupsenable", "-h", SocketPath(), kQueue}, dir_); }
 
 void CupsFixture::StopScheduler() {
     if (pid_ <= 0) return;

@@ -40,6 +40,7 @@ public:
     const std::string& why_unavailable() const { return why_; }
 
 private:
+    std::string SocketPath() const { return dir_ + "/cups.sock"; }
     bool available_ = false;
     std::string dir_, why_;
     int pid_ = -1;
