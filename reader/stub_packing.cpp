@@ -17,14 +17,9 @@
 #include <vector>
 
 namespace {
-constexpr uint64_t ParametersMagic = 0x4b49564f554e504bull;
 constexpr uint64_t PageSize = 4096;
-
-// The unpacker's parameters, in the order the unpacker declares them.
-struct UnpackParameters {
-    uint64_t magic, packed, packed_size, region, region_size, image_size, filter_start, filter_size,
-        code_pages, code_pages_size, fields_from, fields_to, fields_size, entry;
-};
+using stub_unpacking::ParametersMagic;
+using stub_unpacking::UnpackParameters;
 
 struct Program {
     Elf64_Ehdr header;

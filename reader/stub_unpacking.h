@@ -1,6 +1,7 @@
 // Inflate (raw deflate) and the undoing of the call filter, as the reader
 // stub's unpacker runs them: freestanding code, no library calls, so that
-// the unpacker links on nothing and the tests can check it.
+// the unpacker links on nothing and the tests can check it. Also the
+// parameters the sealing step writes into the unpacker.
 #pragma once
 #include <cstdint>
 
@@ -225,5 +226,25 @@ inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
         }
     }
 }
+
+// Filled in by the sealing step (seal_stub), which finds the structure in
+// the unpacker by its magic number. Addresses are those of the running stub.
+constexpr uint64_t ParametersMagic = 0x4b49564f554e504bull;
+struct UnpackParameters {
+    uint64_t magic;
+    uint64_t packed;        // the compressed image
+    uint64_t packed_size;
+    uint64_t region;        // where the reader's segments lie, page-aligned
+    uint64_t region_size;   // up to the end of its zero-filled data
+    uint64_t image_size;    // bytes the compressed image unpacks to, from region
+    uint64_t filter_start;  // the reader's code, whose call targets were made absolute
+    uint64_t filter_size;
+    uint64_t code_pages;    // made read-only and executable after unpacking
+    uint64_t code_pages_size;
+    uint64_t fields_from;   // the plain fields of the stub file
+    uint64_t fields_to;     // the reader's field storage
+    uint64_t fields_size;
+    uint64_t entry;
+};
 
 }  // namespace stub_unpacking

@@ -10,30 +10,12 @@
 #include "stub_unpacking.h"
 #include "system_call.h"
 
-namespace {
-// Filled in by the sealing step (seal_stub), which finds the structure by
-// its magic number. Addresses are those of the running stub.
-struct UnpackParameters {
-    uint64_t magic;
-    uint64_t packed;        // the compressed image
-    uint64_t packed_size;
-    uint64_t region;        // where the reader's segments lie, page-aligned
-    uint64_t region_size;   // up to the end of its zero-filled data
-    uint64_t image_size;    // bytes the compressed image unpacks to, from region
-    uint64_t filter_start;  // the reader's code, whose call targets were made absolute
-    uint64_t filter_size;
-    uint64_t code_pages;    // made read-only and executable after unpacking
-    uint64_t code_pages_size;
-    uint64_t fields_from;   // the plain fields of the stub file
-    uint64_t fields_to;     // the reader's field storage
-    uint64_t fields_size;
-    uint64_t entry;
-};
-}  // namespace
-
+using stub_unpacking::UnpackParameters;
 extern "C" const UnpackParameters kivo_unpack_parameters;
 // The structure lives in the code segment, its values unknown to the
-// compiler, so that sealing can set them.
+// compiler, so that sealing can set them: the magic number
+// (ParametersMagic), then 13 fields.
+static_assert(sizeof(UnpackParameters) == 14 * 8);
 asm(R"(
     .section .rodata
     .balign 8
