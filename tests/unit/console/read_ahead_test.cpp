@@ -230,3 +230,19 @@ TEST(ReadAhead, TwoFilesReadInTurnKeepTheirOwnPositions) {
         pair.ReadLineBoth(128, "line " + std::to_string(step));
     }
 }
+
+// A seek the system refuses, inside a read-ahead and after a seek beyond
+// it: the error is recorded and reading goes on where it was.
+TEST(ReadAhead, AFailedSeekLeavesThePosition) {
+    TempDir dir;
+    Pair pair(dir.Write("T.TXT", MixedText(150000, 5)));
+    for (int step = 0; step < 3; ++step) {
+        if (step == 2) pair.SeekBoth(120000, "beyond the bytes read");
+        pair.ReadLineBoth(128, "line before " + std::to_string(step));
+        SeekFile(pair.handle, -5);
+        EXPECT_NE(FileError, 0) << step;
+        pair.ExpectSamePosition("after the failed seek " + std::to_string(step));
+        pair.AtEndBoth("end test " + std::to_string(step));
+        pair.ReadLineBoth(128, "line after " + std::to_string(step));
+    }
+}
