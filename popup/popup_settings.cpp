@@ -1,5 +1,5 @@
-// The pop-up reader's settings of the reading loop: any file read from byte
-// 0 in rows of 128 characters, a shift of at most 48, its command bar and
+// The pop-up reader's settings of the reading loop: any file read in rows
+// of 128 characters, a shift of at most 48, its command bar and
 // page display without a page count, no go-to-page, its help screen, keys
 // through ReadKeyCode, clicks that also end the waits, and an Escape that
 // only ends the loop.
@@ -42,7 +42,6 @@ const uint8_t popup_help_rows[] = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23};
 const ReadingSettings PopUpSettings = {
     128,
     48,  // 128 - 80: position 128 is never shown
-    0,
     popup_bar,
     57,
     14,

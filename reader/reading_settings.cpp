@@ -1,9 +1,8 @@
-// The document reader's settings of the reading loop (256-character rows from
-// TextOrigin, its command bar, page display, mouse ranges and help screen),
-// the settings in force, and the key read they choose.
+// The document reader's settings of the reading loop (256-character rows,
+// its command bar, page display, mouse ranges and help screen), the settings
+// in force, and the key read they choose.
 #include "reading_settings.h"
 
-#include "document_layout.h"
 #include "keyboard.h"
 
 namespace {
@@ -43,7 +42,6 @@ const uint8_t document_help_rows[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 1
 const ReadingSettings DocumentSettings = {
     256,
     176,  // 256 - 80: position 256 is never shown
-    TextOrigin,
     "KIVO      PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END",
     55,
     15,

@@ -13,7 +13,6 @@ struct MouseRange {
 struct ReadingSettings {
     int16_t row_length;         // characters of a PageLines entry
     int16_t last_first_column;  // the furthest sideways shift
-    int32_t text_start;         // byte of the file where page 1 begins
     const char* bar_text;       // the 80 characters of the command bar
     // The page display: its columns on row 1, the text before the page
     // number, and whether "/" and the page count follow it.
