@@ -3,6 +3,7 @@
 // screen, the go-to-page prompt, the topic view and the exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,6 +166,24 @@ TEST_F(ReaderCommandsE2e, AClickHeldAsByHandPagesOnce) {
     screen.Send("\x1b[B");  // CSI B: cursor down
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
+    screen.Send(Escape);
+    ExpectExitRestoresTerminal();
+}
+
+// A button held on a label repeats it after a typematic delay, as a held
+// key does, and stops when it is let go.
+TEST_F(ReaderCommandsE2e, AButtonHeldOnALabelRepeatsUntilReleased) {
+    PtyScreen& screen = *Run(2400);  // 100 pages: the repeats never reach the last
+    const auto page_shown = [&] { return std::atoi(screen.RowText(1).substr(59).c_str()); };
+    screen.Press(1, 18);  // PGDN, held
+    ASSERT_TRUE(screen.WaitFor([&] { return page_shown() >= 4; })) << screen.RowText(1);
+    screen.Release(1, 18);
+    // A repeat read in the pass under way when the button was let go may
+    // still come; none comes after it.
+    screen.Settle(std::chrono::milliseconds(300));
+    const int page = page_shown();
+    screen.Settle(std::chrono::milliseconds(600));  // longer than the repeat delay
+    EXPECT_EQ(page_shown(), page) << screen.RowText(1);
     screen.Send(Escape);
     ExpectExitRestoresTerminal();
 }
