@@ -41,7 +41,6 @@ const uint8_t popup_help_rows[] = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23};
 
 const ReadingSettings PopUpSettings = {
     128,
-    48,  // 128 - 80: position 128 is never shown
     popup_bar,
     57,
     14,

@@ -87,7 +87,7 @@ void Perform(Action action) {
         if (FirstColumn > 1) --FirstColumn;
         break;
     case ShiftRight:
-        if (FirstColumn < Settings->last_first_column) ++FirstColumn;
+        if (FirstColumn < LastFirstColumn(*Settings)) ++FirstColumn;
         break;
     case Print:
         if (StartPage > 0) PrintMarked();

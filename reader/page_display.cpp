@@ -53,7 +53,7 @@ void DrawScreen() {
     }
     int first = FirstColumn;
     if (first < 1) first = 1;
-    if (first > settings.last_first_column) first = settings.last_first_column;
+    if (first > LastFirstColumn(settings)) first = LastFirstColumn(settings);
     const size_t start = static_cast<size_t>(first - 1);
     for (int row = 1; row <= PageRows; ++row) {
         SetCursor(row + 1, 1);

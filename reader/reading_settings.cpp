@@ -41,7 +41,6 @@ const uint8_t document_help_rows[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 1
 
 const ReadingSettings DocumentSettings = {
     256,
-    176,  // 256 - 80: position 256 is never shown
     "KIVO      PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END",
     55,
     15,

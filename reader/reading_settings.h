@@ -12,7 +12,6 @@ struct MouseRange {
 
 struct ReadingSettings {
     int16_t row_length;         // characters of a PageLines entry
-    int16_t last_first_column;  // the furthest sideways shift
     const char* bar_text;       // the 80 characters of the command bar
     // The page display: its columns on row 1, the text before the page
     // number, and whether "/" and the page count follow it.
@@ -40,6 +39,10 @@ struct ReadingSettings {
     // back) rather than only the reading loop.
     bool escape_ends_program;
 };
+
+// The furthest sideways shift, with the row's last character never shown
+// (176 in a document's 256-character rows, 48 in the pop-up's 128).
+inline int LastFirstColumn(const ReadingSettings& settings) { return settings.row_length - 80; }
 
 extern const ReadingSettings DocumentSettings;
 extern const ReadingSettings* Settings;  // the settings in force
