@@ -6,7 +6,7 @@
 set -eu
 build=${1:-$(dirname "$0")/../build}
 stub=$build/bin/kivo-stub
-program=$build/reader/kivo-reader
+program=$build/stub/kivo-reader
 [ -f "$stub" ] || { echo "no $stub: build the kivo-stub target first" >&2; exit 1; }
 
 echo "reader stub:     $(stat -c %s "$stub") bytes ($stub), size goal 15244 bytes"

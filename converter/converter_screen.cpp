@@ -5,11 +5,11 @@
 
 #include "backend.h"
 #include "converter_state.h"
-#include "directories.h"
-#include "drawing.h"
-#include "keyboard.h"
+#include "files/directories.h"
+#include "screen/drawing.h"
+#include "input/keyboard.h"
 #include "name_text.h"
-#include "standard_output.h"
+#include "widgets/standard_output.h"
 
 using namespace converter;  // the run state
 

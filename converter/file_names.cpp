@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "converter_screen.h"
-#include "directories.h"
-#include "files.h"
+#include "files/directories.h"
+#include "files/dos_files.h"
 #include "prompted_input.h"
-#include "standard_output.h"
+#include "widgets/standard_output.h"
 #include "text.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "file_error.h"
-#include "file_reading.h"
-#include "files.h"
+#include "files/text_reading.h"
+#include "files/dos_files.h"
 #include "text.h"
 
 namespace {

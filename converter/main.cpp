@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "command.h"
+#include "files/command.h"
 #include "converter_run.h"
 #include "linux_options.h"
-#include "terminal_backend.h"
+#include "backends/terminal_backend.h"
 
 int main(int argc, char** argv) {
     std::string reply;

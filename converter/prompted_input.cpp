@@ -4,7 +4,7 @@
 
 #include "backend.h"
 #include "name_text.h"
-#include "standard_output.h"
+#include "widgets/standard_output.h"
 
 std::string InputAnswer(const std::string& line) {
     size_t start = line.find_first_not_of(' ');

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "presenter.h"
-#include "signal_safe.h"
+#include "screen/presenter.h"
+#include "backends/signal_safe.h"
 
 namespace {
 termios found_modes;

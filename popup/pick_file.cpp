@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "directories.h"
-#include "drawing.h"
-#include "keyboard.h"
+#include "files/directories.h"
+#include "screen/drawing.h"
+#include "input/keyboard.h"
 #include "text.h"
-#include "vertical_menu.h"
+#include "widgets/vertical_menu.h"
 
 namespace {
 

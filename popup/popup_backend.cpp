@@ -13,11 +13,11 @@
 
 #include "backend.h"
 #include "host_terminal.h"
-#include "monotonic_clock.h"
-#include "presenter.h"
+#include "backends/monotonic_clock.h"
+#include "screen/presenter.h"
 #include "pty_host.h"
-#include "spooler.h"
-#include "terminal_backend.h"
+#include "backends/spooler.h"
+#include "backends/terminal_backend.h"
 
 namespace {
 std::string ready;   // filtered bytes for the pop-up

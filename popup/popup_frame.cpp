@@ -15,15 +15,15 @@
 
 #include "cp437.h"
 #include "host_terminal.h"
-#include "input.h"
-#include "mouse.h"
+#include "input/input.h"
+#include "input/mouse.h"
 #include "popup_backend.h"
 #include "popup_reader.h"
-#include "presenter.h"
+#include "screen/presenter.h"
 #include "restore_writer.h"
 #include "screen_model.h"
-#include "terminal_backend.h"
-#include "text_memory.h"
+#include "backends/terminal_backend.h"
+#include "screen/text_memory.h"
 
 namespace {
 constexpr int CellCount = ScreenRows * ScreenColumns;

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "host_terminal.h"
-#include "monotonic_clock.h"
+#include "backends/monotonic_clock.h"
 #include "popup_frame.h"
 #include "screen_model.h"
 #include "second_copy.h"

@@ -7,20 +7,20 @@
 #include <string>
 
 #include "backend.h"
-#include "delay.h"
-#include "drawing.h"
-#include "file_reading.h"
+#include "input/delay.h"
+#include "screen/drawing.h"
+#include "files/text_reading.h"
 #include "go_to_page.h"
 #include "help_screen.h"
-#include "input.h"
-#include "keyboard.h"
-#include "mouse.h"
+#include "input/input.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
 #include "print_marked.h"
 #include "reader_state.h"
 #include "reading_settings.h"
-#include "text_memory.h"
+#include "screen/text_memory.h"
 
 bool ReaderEnded = false;
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "drawing.h"
-#include "edit_field.h"
-#include "mouse.h"
+#include "screen/drawing.h"
+#include "widgets/edit_field.h"
+#include "input/mouse.h"
 #include "page_index.h"
 #include "reader_state.h"
 #include "text.h"

@@ -2,8 +2,8 @@
 // text rows from FirstColumn on, the marker cells and the cursor.
 #include "page_display.h"
 
-#include "drawing.h"
-#include "mouse.h"
+#include "screen/drawing.h"
+#include "input/mouse.h"
 #include "page_index.h"
 #include "reader_state.h"
 #include "reading_settings.h"

@@ -2,7 +2,7 @@
 // screen, and the reading of one page of 24 rows through the line buffer.
 #include "page_index.h"
 
-#include "file_reading.h"
+#include "files/text_reading.h"
 #include "reader_state.h"
 #include "reading_settings.h"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "delay.h"
-#include "drawing.h"
-#include "keyboard.h"
-#include "mouse.h"
+#include "input/delay.h"
+#include "screen/drawing.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
 #include "printer.h"

@@ -3,7 +3,7 @@
 // in force, and the key read they choose.
 #include "reading_settings.h"
 
-#include "keyboard.h"
+#include "input/keyboard.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // file, draws the command bar and reads the first page.
 #include "startup.h"
 
-#include "delay.h"
+#include "input/delay.h"
 #include "document_layout.h"
-#include "drawing.h"
-#include "file_reading.h"
-#include "mouse.h"
+#include "screen/drawing.h"
+#include "files/text_reading.h"
+#include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
 #include "reader_state.h"

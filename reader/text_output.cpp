@@ -7,7 +7,7 @@
 
 #include "backend.h"
 #include "document_layout.h"
-#include "file_reading.h"
+#include "files/text_reading.h"
 #include "startup.h"
 
 int WriteDocumentText(const std::string& own_file, const std::string& command_tail) {

@@ -20,7 +20,7 @@
 #include "backend.h"
 #include "cups_fixture.h"
 #include "printer.h"
-#include "spooler.h"
+#include "backends/spooler.h"
 #include "temp_dir.h"
 
 namespace {

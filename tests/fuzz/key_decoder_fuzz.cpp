@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "key_decoder.h"
+#include "input/key_decoder.h"
 
 namespace {
 bool Same(const InputEvent& a, const InputEvent& b) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "file_reading.h"
+#include "files/text_reading.h"
 
 namespace {
 void Check(bool ok) {

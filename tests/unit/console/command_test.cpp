@@ -1,7 +1,7 @@
 // The command line as the program sees it, and commands run through the
 // interpreter: COMSPEC, a program of the current directory found by its DOS
 // name, the interactive interpreter for an empty command, and the wait.
-#include "command.h"
+#include "files/command.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

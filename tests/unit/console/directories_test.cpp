@@ -1,7 +1,7 @@
 // Drives, directories and listings: C: as the only drive, GetDir and
 // ChangeDirectory round trips, free space of the place a target goes,
 // counting and listing names, and the order SortStrings gives.
-#include "directories.h"
+#include "files/directories.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>

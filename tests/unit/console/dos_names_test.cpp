@@ -1,7 +1,7 @@
 // The DOS view of host names: which names are 8.3 names, the short aliases
 // a directory gives its other names, wildcard matching, and how a DOS name
 // finds its host file (exact name first, then any case, then the alias).
-#include "dos_names.h"
+#include "files/dos_names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

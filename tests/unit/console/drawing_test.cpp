@@ -1,7 +1,7 @@
 // Drawing and cursor operations on text memory: frames, the colour that
 // keeps attributes, wrapping text, cursor state, display kind, text modes
 // and saved screen areas.
-#include "drawing.h"
+#include "screen/drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "cp437.h"
 #include "headless_backend.h"
-#include "mouse.h"
-#include "text_memory.h"
+#include "input/mouse.h"
+#include "screen/text_memory.h"
 
 namespace {
 // Rows top..bottom, columns left..right of text memory as UTF-8 text.

@@ -1,16 +1,16 @@
 // EditField: overwriting, moving, ending on Enter or Escape, the cursor made
 // visible, and the field written at the cursor in its colour.
-#include "edit_field.h"
+#include "widgets/edit_field.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "drawing.h"
+#include "screen/drawing.h"
 #include "headless_backend.h"
-#include "input.h"
-#include "text_memory.h"
+#include "input/input.h"
+#include "screen/text_memory.h"
 
 namespace {
 class EditFieldTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // The key decoder against the bytes real terminals send: cursor, paging and
 // function keys with modifiers per terminal family, Alt as an ESC prefix,
 // plain and UTF-8 characters, mouse reports, and the same input cut anywhere.
-#include "key_decoder.h"
+#include "input/key_decoder.h"
 
 #include <gtest/gtest.h>
 

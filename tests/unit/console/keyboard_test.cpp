@@ -1,17 +1,17 @@
 // Key reads over the input pump on the headless backend: the text and code
 // forms of keys, a lone ESC settled after its wait, end of input as Escape,
 // mouse reports filed by the pump, and the pause that input cuts short.
-#include "keyboard.h"
+#include "input/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "delay.h"
+#include "input/delay.h"
 #include "headless_backend.h"
-#include "input.h"
-#include "key_decoder.h"
-#include "mouse.h"
+#include "input/input.h"
+#include "input/key_decoder.h"
+#include "input/mouse.h"
 
 namespace {
 class Keyboard : public ::testing::Test {

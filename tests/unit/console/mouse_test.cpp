@@ -1,13 +1,13 @@
 // The mouse as the programs see it: pixels from cells, presses that are not
 // lost between polls, the driver's visibility counter and the text pointer.
-#include "mouse.h"
+#include "input/mouse.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "headless_backend.h"
-#include "input.h"
+#include "input/input.h"
 
 namespace {
 class Mouse : public ::testing::Test {

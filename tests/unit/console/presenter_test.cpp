@@ -1,7 +1,7 @@
 // The presenter: frames carry only changed cells, cursor moves and colour
 // changes only where needed, PC colours in terminal numbering, glyphs for
 // every byte, the monochrome mapping, the mouse pointer and small terminals.
-#include "presenter.h"
+#include "screen/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cp437.h"
-#include "drawing.h"
+#include "screen/drawing.h"
 #include "headless_backend.h"
-#include "mouse.h"
-#include "text_memory.h"
+#include "input/mouse.h"
+#include "screen/text_memory.h"
 
 namespace {
 class Presenter : public ::testing::Test {

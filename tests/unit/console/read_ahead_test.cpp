@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "file_error.h"
-#include "file_reading.h"
+#include "files/text_reading.h"
 #include "temp_dir.h"
 
 namespace {

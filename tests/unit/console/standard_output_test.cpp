@@ -1,7 +1,7 @@
 // Standard output: the teletype on the text screen (cursor, wrap, scroll,
 // control characters, attributes kept), raw bytes when redirected, and the
 // line input with its echo and editing.
-#include "standard_output.h"
+#include "widgets/standard_output.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "headless_backend.h"
-#include "input.h"
-#include "text_memory.h"
+#include "input/input.h"
+#include "screen/text_memory.h"
 
 namespace {
 std::string RowText(int row) {

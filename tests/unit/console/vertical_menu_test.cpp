@@ -1,6 +1,6 @@
 // VerticalMenu: the window over the list, the highlight moved by the cursor
 // and paging keys, and the key and item it returns with.
-#include "vertical_menu.h"
+#include "widgets/vertical_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "headless_backend.h"
-#include "input.h"
-#include "text_memory.h"
+#include "input/input.h"
+#include "screen/text_memory.h"
 
 namespace {
 constexpr int Top = 3, LeftColumn = 5, Normal = 0x17, Highlight = 0x70;

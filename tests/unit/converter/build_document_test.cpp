@@ -12,9 +12,11 @@
 #include "build_document.h"
 #include "converter_fixture.h"
 #include "converter_state.h"
-#include "host_files.h"
-#include "dos_names.h"
-#include "file_reading.h"
+#include "files/own_file.h"
+#include "files/host_paths.h"
+#include "files/unnamed_document.h"
+#include "files/dos_names.h"
+#include "files/text_reading.h"
 
 using namespace converter;  // the run state
 

@@ -15,9 +15,10 @@
 #include "build_document.h"
 #include "converter_fixture.h"
 #include "converter_state.h"
-#include "dos_names.h"
-#include "file_reading.h"
-#include "host_files.h"
+#include "files/dos_names.h"
+#include "files/text_reading.h"
+#include "files/host_paths.h"
+#include "files/unnamed_document.h"
 
 using namespace converter;
 

@@ -13,17 +13,17 @@
 
 #include "backend.h"
 #include "build_document.h"
-#include "command.h"
+#include "files/command.h"
 #include "converter_run.h"
 #include "converter_state.h"
 #include "document_layout.h"
-#include "dos_names.h"
-#include "file_reading.h"
+#include "files/dos_names.h"
+#include "files/text_reading.h"
 #include "headless_backend.h"
-#include "host_files.h"
+#include "files/own_file.h"
 #include "stub_layout.h"
 #include "temp_dir.h"
-#include "text_memory.h"
+#include "screen/text_memory.h"
 
 // A stub as the build seals it: a program file of StubSize bytes with the
 // two placeholders at their offsets; the other bytes are a pattern.

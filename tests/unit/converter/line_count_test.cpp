@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "file_reading.h"
+#include "files/text_reading.h"
 #include "line_count.h"
 #include "temp_dir.h"
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "headless_backend.h"
-#include "input.h"
+#include "input/input.h"
 #include "loop_fixture.h"
 #include "temp_dir.h"
-#include "text_memory.h"
+#include "screen/text_memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // cannot open, markers naming pages the file does not have, and a whole
 // pop-up from the picker to Escape.
 #include "expected_help.h"
-#include "input.h"
+#include "input/input.h"
 #include "popup_fixture.h"
 #include "popup_settings.h"
 

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "drawing.h"
-#include "input.h"
+#include "screen/drawing.h"
+#include "input/input.h"
 #include "loop_fixture.h"
-#include "presenter.h"
+#include "screen/presenter.h"
 
 namespace {
 

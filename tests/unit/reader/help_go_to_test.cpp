@@ -1,7 +1,7 @@
 // The help screen (cell for cell, closed by a key or a left click) and the
 // go-to-page prompt (its box, the numbers it takes, reading forward).
 #include "expected_help.h"
-#include "input.h"
+#include "input/input.h"
 #include "loop_fixture.h"
 
 namespace {

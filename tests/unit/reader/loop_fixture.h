@@ -12,16 +12,16 @@
 #include "command_loop.h"
 #include "document_builder.h"
 #include "document_layout.h"
-#include "file_reading.h"
+#include "files/text_reading.h"
 #include "headless_backend.h"
-#include "mouse.h"
+#include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
 #include "reader_state.h"
 #include "reading_settings.h"
 #include "startup.h"
 #include "temp_dir.h"
-#include "text_memory.h"
+#include "screen/text_memory.h"
 
 // Keys as an xterm sends them.
 inline const std::string KeyPgUp = "\x1b[5~";   // CSI 5 ~: Page up

@@ -12,15 +12,15 @@
 
 #include "document_builder.h"
 #include "document_layout.h"
-#include "drawing.h"
-#include "file_reading.h"
+#include "screen/drawing.h"
+#include "files/text_reading.h"
 #include "headless_backend.h"
-#include "mouse.h"
+#include "input/mouse.h"
 #include "page_index.h"
 #include "reader_state.h"
 #include "startup.h"
 #include "temp_dir.h"
-#include "text_memory.h"
+#include "screen/text_memory.h"
 
 namespace {
 const std::string Labels =

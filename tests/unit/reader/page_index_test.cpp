@@ -9,7 +9,7 @@
 
 #include "document_builder.h"
 #include "document_layout.h"
-#include "file_reading.h"
+#include "files/text_reading.h"
 #include "headless_backend.h"
 #include "reader_state.h"
 #include "startup.h"

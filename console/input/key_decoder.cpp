@@ -1,0 +1,407 @@
+// Terminal input bytes -> KeyCodes of the PC scan-code set and mouse reports.
+// Covers the CSI and SS3 forms of xterm, VTE, kitty, alacritty, rxvt, screen,
+// tmux and the Linux console, Alt as an ESC prefix, UTF-8 typed characters.
+#include "input/key_decoder.h"
+
+#include "cp437.h"
+
+namespace {
+constexpr uint8_t Esc = 0x1B;
+// An unfinished sequence longer than this is garbage and is dropped.
+constexpr size_t MaxSequence = 48;
+
+enum Key : uint8_t {
+    Up, Down, Right, Left, Home, End, Insert, Delete, PageUp, PageDown,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, NoKey = 0xFF
+};
+
+// Modifier bits of a key: the xterm modifier parameter minus one.
+constexpr int Shift = 1, Alt = 2, Ctrl = 4, Meta = 8;
+
+// PC scan codes of each key alone and with Shift, Ctrl and Alt.
+struct Scans {
+    uint8_t plain, shift, ctrl, alt;
+};
+constexpr Scans KeyScans[] = {
+    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0},  // Up, Down
+    {0x4D, 0x4D, 0x74, 0x9D}, {0x4B, 0x4B, 0x73, 0x9B},  // Right, Left
+    {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},  // Home, End
+    {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3},  // Insert, Delete
+    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1},  // PageUp, PageDown
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},  // F1, F2
+    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},  // F3, F4
+    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},  // F5, F6
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},  // F7, F8
+    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71},  // F9, F10
+    {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},  // F11, F12
+};
+
+// Sequences matched whole, before the general CSI and SS3 rules.
+// Each is ESC and two or three more bytes.
+struct Sequence {
+    char tail[4];  // the bytes after ESC
+    int16_t code;
+};
+constexpr Sequence FixedSequences[] = {
+    {"OA", -0x48},  // SS3 A: cursor up (application cursor keys)
+    {"OB", -0x50},  // SS3 B: cursor down
+    {"OC", -0x4D},  // SS3 C: cursor right
+    {"OD", -0x4B},  // SS3 D: cursor left
+    {"OH", -0x47},  // SS3 H: Home
+    {"OF", -0x4F},  // SS3 F: End
+    {"OP", -0x3B},  // SS3 P: F1
+    {"OQ", -0x3C},  // SS3 Q: F2
+    {"OR", -0x3D},  // SS3 R: F3
+    {"OS", -0x3E},  // SS3 S: F4
+    {"Oa", -0x8D},  // rxvt SS3 a: Ctrl-Up
+    {"Ob", -0x91},  // rxvt SS3 b: Ctrl-Down
+    {"Oc", -0x74},  // rxvt SS3 c: Ctrl-Right
+    {"Od", -0x73},  // rxvt SS3 d: Ctrl-Left
+    {"OM", 13},     // SS3 M: keypad Enter (application keypad)
+    {"Oj", '*'},    // SS3 j: keypad *
+    {"Ok", '+'},    // SS3 k: keypad +
+    {"Ol", ','},    // SS3 l: keypad ,
+    {"Om", '-'},    // SS3 m: keypad -
+    {"On", '.'},    // SS3 n: keypad .
+    {"Oo", '/'},    // SS3 o: keypad /
+    {"OX", '='},    // SS3 X: keypad =
+    {"[[A", -0x3B},  // Linux console CSI [ A..E: F1..F5
+    {"[[B", -0x3C},
+    {"[[C", -0x3D},
+    {"[[D", -0x3E},
+    {"[[E", -0x3F},
+    {"[a", -0x48},  // rxvt CSI a..d: Shift-Up, Shift-Down, Shift-Right, Shift-Left
+    {"[b", -0x50},
+    {"[c", -0x4D},
+    {"[d", -0x4B},
+};
+
+// Final bytes of CSI and SS3 that name a key; the modifier is a parameter.
+struct Letter {
+    char final;
+    Key key;
+};
+constexpr Letter LetterKeys[] = {
+    {'A', Up}, {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
+    {'F', End}, {'P', F1}, {'Q', F2}, {'R', F3}, {'S', F4},
+};
+
+// CSI n ~ (and rxvt's n ^, n $, n @): the key of each number n.
+constexpr uint8_t TildeKeys[25] = {
+    NoKey, Home, Insert, Delete, End, PageUp, PageDown, Home, End, NoKey,  // 0-9
+    NoKey, F1, F2, F3, F4, F5, NoKey, F6, F7, F8,                          // 10-19
+    F9, F10, NoKey, F11, F12,                                              // 20-24
+};
+
+// Alt with a letter a..z: the letter key's scan code.
+constexpr uint8_t AltLetterScans[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+struct AltScan {
+    char ch;
+    uint8_t scan;
+};
+constexpr AltScan AltOtherScans[] = {
+    {'-', 0x82}, {'=', 0x83}, {'[', 0x1A}, {']', 0x1B}, {';', 0x27}, {'\'', 0x28},
+    {'`', 0x29}, {'\\', 0x2B}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
+    {'\x7F', 0x0E}, {'\b', 0x0E}, {'\r', 0x1C}, {'\t', 0xA5},
+};
+
+void EmitKey(InputEvents& out, int code, bool wheel = false) {
+    InputEvent event;
+    event.key = code;
+    event.wheel = wheel;
+    out.push_back(event);
+}
+
+int KeyCodeOf(Key key, int mods) {
+    const Scans& s = KeyScans[key];
+    int scan = (mods & Ctrl) ? s.ctrl : (mods & (Alt | Meta)) ? s.alt : (mods & Shift) ? s.shift : s.plain;
+    return -scan;
+}
+
+// The Alt form of a plain cursor or function key's code.
+int WithAlt(int code) {
+    for (const Scans& s : KeyScans)
+        if (-s.plain == code) return -s.alt;
+    return code;
+}
+
+// Alt with a key, or 0 when the PC has no Alt code for it.
+int AltCode(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return -AltLetterScans[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return -AltLetterScans[c - 'A'];
+    if (c >= '1' && c <= '9') return -(0x78 + (c - '1'));
+    if (c == '0') return -0x81;
+    for (const AltScan& a : AltOtherScans)
+        if (static_cast<uint8_t>(a.ch) == c) return -a.scan;
+    return 0;
+}
+
+// A byte that is a key by itself.
+int PlainByteCode(uint8_t c) {
+    if (c == 0) return -0x03;  // Ctrl-@ (Ctrl-Space)
+    if (c == 0x7F) return 8;   // Backspace
+    if (c == '\n') return 13;  // Enter
+    return c;
+}
+
+// The parameters and final byte of a CSI or SS3 sequence.
+struct Params {
+    int value[4];
+    int count;
+    uint8_t marker;  // private marker < = > ? or 0
+    uint8_t final;
+    int Get(int i, int fallback) const { return i < count && value[i] >= 0 ? value[i] : fallback; }
+};
+
+enum class Scan { Done, More, Bad };
+
+// Reads parameters from b[i] to a final byte. On Done or Bad, length is the
+// bytes used (a Bad sequence is dropped up to the offending byte).
+Scan ReadParams(const uint8_t* b, size_t n, size_t i, Params& p, size_t& length) {
+    p = Params{{-1, -1, -1, -1}, 0, 0, 0};
+    if (i < n && b[i] >= 0x3C && b[i] <= 0x3F) p.marker = b[i++];
+    int value = -1;
+    bool sub_parameter = false;
+    for (; i < n; ++i) {
+        uint8_t c = b[i];
+        if (c >= '0' && c <= '9') {
+            if (sub_parameter) continue;
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            if (value > 9999) value = 9999;
+        } else if (c == ';') {
+            if (p.count < 4) p.value[p.count++] = value;
+            value = -1;
+            sub_parameter = false;
+        } else if (c == ':') {
+            sub_parameter = true;
+        } else if ((c >= 0x40 && c <= 0x7E) || (c == '$' && p.marker == 0)) {
+            if (p.count < 4) p.value[p.count++] = value;
+            p.final = c;
+            length = i + 1;
+            return Scan::Done;
+        } else if (c >= 0x20 && c <= 0x3F) {
+            // intermediate or stray parameter byte: no meaning for a key
+        } else {
+            length = c == Esc ? i : i + 1;
+            return Scan::Bad;
+        }
+    }
+    return Scan::More;
+}
+
+// One SGR or X10 mouse report: raw button code b at cell (x, y).
+void EmitMouse(InputEvents& out, int& held, int b, int x, int y, bool release) {
+    if (b & 64) {  // wheel: up and down page the text
+        if (!release && !(b & 32) && (b & 3) < 2) EmitKey(out, (b & 3) == 0 ? -0x49 : -0x51, true);
+        return;
+    }
+    if (b & 128) return;  // extra buttons
+    static constexpr int PcBit[4] = {1, 4, 2, 0};  // left, middle, right, none
+    int bit = PcBit[b & 3];
+    int pressed = 0;
+    // Held buttons come from presses and releases only. A motion report
+    // moves the pointer: its button bits differ between terminals (rxvt-unicode
+    // sends 32, "left", for motion with no button), so they press nothing.
+    if (release) {
+        held = bit == 0 ? 0 : held & ~bit;
+    } else if (!(b & 32)) {
+        pressed = bit;
+        held |= bit;
+    }
+    InputEvent event;
+    event.kind = InputEvent::Kind::Mouse;
+    event.column = x < 1 ? 1 : x;
+    event.row = y < 1 ? 1 : y;
+    event.buttons = held;
+    event.pressed = pressed;
+    out.push_back(event);
+}
+
+// A key named by the final byte of a CSI or SS3 sequence with its parameters.
+void EmitFinal(InputEvents& out, const Params& p, int modifier_index, int extra_mods) {
+    int mods = p.Get(modifier_index, 1) - 1;
+    if (mods < 0) mods = 0;
+    mods |= extra_mods;
+    if (p.final == '~' || p.final == '^' || p.final == '$' || p.final == '@') {
+        int number = p.Get(0, 0);
+        if (number >= static_cast<int>(sizeof TildeKeys) || TildeKeys[number] == NoKey) return;
+        if (p.final == '^') mods = Ctrl | extra_mods;           // rxvt: Ctrl
+        if (p.final == '$') mods = Shift | extra_mods;          // rxvt: Shift
+        if (p.final == '@') mods = Ctrl | Shift | extra_mods;   // rxvt: Ctrl-Shift
+        EmitKey(out, KeyCodeOf(static_cast<Key>(TildeKeys[number]), mods));
+        return;
+    }
+    if (p.final == 'Z') {  // CSI Z: Shift-Tab
+        EmitKey(out, -0x0F);
+        return;
+    }
+    for (const Letter& l : LetterKeys)
+        if (static_cast<uint8_t>(l.final) == p.final) {
+            EmitKey(out, KeyCodeOf(l.key, mods));
+            return;
+        }
+    // anything else (focus reports, paste brackets, answers) is no key
+}
+
+size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
+                    InputEvents& out, int& held);
+
+// CSI: ESC [ ... final. Returns bytes used, 0 when unfinished.
+size_t DecodeCsi(const uint8_t* b, size_t n, int extra_mods, InputEvents& out, int& held) {
+    if (b[2] == 'M') {  // X10 mouse: ESC [ M b x y, each byte + 32
+        if (n < 6) return 0;
+        int code = (b[3] - 32) & 0xFF;
+        EmitMouse(out, held, code, b[4] > 32 ? b[4] - 32 : 255, b[5] > 32 ? b[5] - 32 : 255,
+                  (code & 0x63) == 3);  // button 3 without motion or wheel: release
+        return 6;
+    }
+    Params p;
+    size_t length = 0;
+    Scan scan = ReadParams(b, n, 2, p, length);
+    if (scan == Scan::More) return 0;
+    if (scan == Scan::Bad) return length;
+    if (p.marker == '<') {  // SGR mouse: ESC [ < b ; x ; y M (press, motion) or m (release)
+        if ((p.final == 'M' || p.final == 'm') && p.count >= 3)
+            EmitMouse(out, held, p.Get(0, 0), p.Get(1, 1), p.Get(2, 1), p.final == 'm');
+        return length;
+    }
+    if (p.marker == 0) EmitFinal(out, p, 1, extra_mods);
+    return length;
+}
+
+// SS3 with parameters (ESC O 5 P): the last parameter is the modifier.
+size_t DecodeSs3(const uint8_t* b, size_t n, int extra_mods, InputEvents& out) {
+    Params p;
+    size_t length = 0;
+    Scan scan = ReadParams(b, n, 2, p, length);
+    if (scan == Scan::More) return 0;
+    if (scan == Scan::Done && p.marker == 0) EmitFinal(out, p, p.count - 1, extra_mods);
+    return length;
+}
+
+// Input that starts with ESC: a sequence, Alt with a key, or Escape itself.
+size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
+                    InputEvents& out, int& held) {
+    if (n == 1) {
+        if (!flush) return 0;
+        EmitKey(out, 27);
+        return 1;
+    }
+    uint8_t c = b[1];
+    bool prefix = false;
+    for (const Sequence& s : FixedSequences) {
+        size_t length = s.tail[2] != 0 ? 4 : 3, same = 1;
+        while (same < n && same < length && b[same] == static_cast<uint8_t>(s.tail[same - 1])) ++same;
+        if (same == length) {
+            EmitKey(out, extra_mods != 0 ? WithAlt(s.code) : s.code);
+            return length;
+        }
+        if (same == n) prefix = true;
+    }
+    if (n >= 3 && c == 'O' && b[2] >= 'p' && b[2] <= 'y') {  // SS3 p..y: keypad digits 0..9
+        EmitKey(out, '0' + (b[2] - 'p'));
+        return 3;
+    }
+    if (n == 2 && (c == '[' || c == 'O')) {
+        if (!flush) return 0;
+        EmitKey(out, AltCode(c));  // nothing followed: Alt-[ or Alt-O
+        return 2;
+    }
+    if (prefix && !flush) return 0;
+    if (c == '[') return DecodeCsi(b, n, extra_mods, out, held);
+    if (c == 'O') return DecodeSs3(b, n, extra_mods, out);
+    if (c == Esc) {
+        // ESC ESC [ ... is Alt with a cursor or function key; otherwise the
+        // first ESC is Escape by itself.
+        if (n == 2 && !flush) return 0;
+        if (n > 2 && extra_mods == 0 && (b[2] == '[' || b[2] == 'O')) {
+            size_t used = DecodeEscape(b + 1, n - 1, flush, Alt, out, held);
+            return used == 0 ? 0 : used + 1;
+        }
+        EmitKey(out, 27);
+        return 1;
+    }
+    int alt = AltCode(c);
+    if (alt == 0) return 1;  // no Alt form: the ESC is dropped, the key stays
+    EmitKey(out, alt);
+    return 2;
+}
+
+// A UTF-8 character typed: its CP437 code, or nothing when CP437 lacks it.
+size_t DecodeUtf8(const uint8_t* b, size_t n, InputEvents& out) {
+    uint8_t c = b[0];
+    size_t length;
+    char32_t ch;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        ch = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        ch = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        ch = c & 0x07;
+    } else {
+        return 1;  // not a lead byte
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= n) return 0;
+        uint8_t d = b[i];
+        if ((d & 0xC0) != 0x80) return i;  // cut short: drop what came before
+        if (i == 1 && ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) ||
+                       (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F)))
+            return 1;  // overlong form, surrogate or beyond U+10FFFF
+        ch = (ch << 6) | (d & 0x3F);
+    }
+    int code = UnicodeToCp437(ch);
+    if (code > 0 && code <= 255) EmitKey(out, code);
+    return length;
+}
+
+// Decodes one key or report at the start of b; returns the bytes it used,
+// or 0 when it is unfinished and more bytes may complete it.
+size_t DecodeOne(const uint8_t* b, size_t n, bool flush, InputEvents& out, int& held) {
+    if (b[0] == Esc) return DecodeEscape(b, n, flush, 0, out, held);
+    if (b[0] < 0x80) {
+        EmitKey(out, PlainByteCode(b[0]));
+        return 1;
+    }
+    return DecodeUtf8(b, n, out);
+}
+
+// Decodes everything decodable in pending; with flush, nothing stays.
+void Drain(std::string& pending, bool flush, InputEvents& out, int& held) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(pending.data());
+    size_t n = pending.size(), pos = 0;
+    while (pos < n) {
+        // A sequence is judged on at most MaxSequence + 1 bytes, so that the
+        // result never depends on where the reads were cut.
+        size_t view = n - pos < MaxSequence + 1 ? n - pos : MaxSequence + 1;
+        size_t used = DecodeOne(b + pos, view, flush, out, held);
+        if (used == 0) {
+            if (!flush && view <= MaxSequence) break;
+            used = view;  // unfinished and cannot finish now: dropped
+        }
+        pos += used;
+    }
+    pending.erase(0, pos);
+}
+}  // namespace
+
+void KeyDecoder::Feed(const char* data, size_t size, InputEvents& out) {
+    if (size == 0) return;
+    pending_.append(data, size);
+    pending_ms_ = 0;
+    Drain(pending_, false, out, mouse_held_);
+}
+
+void KeyDecoder::Timeout(int elapsed_ms, InputEvents& out) {
+    if (pending_.empty()) return;
+    if (elapsed_ms > 0) pending_ms_ += elapsed_ms < EscapeWaitMs ? elapsed_ms : EscapeWaitMs;
+    if (pending_ms_ < EscapeWaitMs) return;
+    Drain(pending_, true, out, mouse_held_);
+    pending_ms_ = 0;
+}

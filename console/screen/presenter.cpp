@@ -1,0 +1,282 @@
+// Turns text memory into terminal bytes. A copy of what the terminal shows
+// lets each frame carry only the cells that changed; cursor moves and colour
+// changes are written only when the next cell needs them.
+#include "screen/presenter.h"
+
+#include "cp437.h"
+#include "input/input.h"
+#include "input/mouse.h"
+#include "screen/text_memory.h"
+
+namespace {
+constexpr int CellCount = ScreenRows * ScreenColumns;
+
+// What the terminal shows, as attribute * 256 + character per cell.
+uint16_t shown[CellCount];
+bool redraw_all = true;
+bool monochrome = false;
+int terminal_rows = ScreenRows, terminal_columns = ScreenColumns;
+bool notice_shown = false;
+// Where the terminal cursor is (0 = not known), the key of the attribute of
+// the last SGR written (-1 = not known) and the cursor visibility shown.
+int terminal_row = 0, terminal_column = 0;
+int written_attribute = -1;
+int visibility_shown = -1;
+// Only 7-bit bytes go out (the locale is not UTF-8); line_drawing: the DEC
+// line-drawing set is designated as G0 now.
+bool seven_bit = false;
+bool direct_colour = false;  // the terminal takes RGB colours
+bool line_drawing = false;
+
+// Terminal colour number of each PC colour 0-7 (the PC puts blue at 1,
+// the terminal puts red there).
+constexpr char AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendNumber(std::string& out, int number) {
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0 && count < 8);
+    while (count > 0) out += digits[--count];
+}
+
+void MoveTo(std::string& out, int row, int column) {
+    out += "\x1b[";  // CUP: cursor to row;column
+    AppendNumber(out, row);
+    out += ';';
+    AppendNumber(out, column);
+    out += 'H';
+    terminal_row = row;
+    terminal_column = column;
+}
+
+// Attributes that look the same share one key, so a change between them
+// writes no SGR: on a monochrome display only reverse, bright and blink count.
+int AttributeKey(int attribute) {
+    if (!monochrome) return attribute;
+    return ((attribute & 0x70) != 0 ? 0x70 : 0x07) | (attribute & 0x88);
+}
+
+// ";r;g;b" of a PC colour: each of its red, green and blue bits gives 170,
+// the bright bit 85 more to all three; brown has half its green.
+void AppendRgb(std::string& out, int colour) {
+    for (int bit = 4; bit != 0; bit >>= 1) {
+        int level = (colour & bit ? 170 : 0) + (colour & 8 ? 85 : 0);
+        if (colour == 6 && bit == 2) level = 85;
+        out += ';';
+        AppendNumber(out, level);
+    }
+}
+
+// SGR for an attribute: reset, then blink, foreground and background; on a
+// monochrome display reverse, bold and blink only.
+void AppendAttribute(std::string& out, int attribute) {
+    int foreground = attribute & 0x0F;
+    int background = attribute >> 4 & 0x07;
+    bool blink = (attribute & 0x80) != 0;
+    out += "\x1b[0";  // SGR: reset, further attributes follow
+    if (monochrome) {
+        if (background != 0) out += ";7";  // SGR 7: reverse video
+        if (foreground & 0x08) out += ";1";  // SGR 1: bold
+        if (blink) out += ";5";  // SGR 5: blink
+    } else {
+        if (blink) out += ";5";  // SGR 5: blink
+        if (direct_colour) {
+            out += ";38;2";  // SGR 38;2;r;g;b: foreground as RGB
+            AppendRgb(out, foreground);
+            out += ";48;2";  // SGR 48;2;r;g;b: background as RGB
+            AppendRgb(out, background);
+        } else {
+            out += ';';
+            // SGR 30-37 normal, 90-97 bright foreground
+            AppendNumber(out, (foreground < 8 ? 30 : 90) + AnsiColour[foreground & 7]);
+            out += ';';
+            AppendNumber(out, 40 + AnsiColour[background]);  // SGR 40-47: background
+        }
+    }
+    out += 'm';
+    written_attribute = AttributeKey(attribute);
+}
+
+// A glyph as 7-bit bytes: ASCII, or a piece of the DEC line-drawing set.
+void AppendSevenBit(std::string& out, uint8_t code) {
+    const int glyph = Cp437SevenBit(code);
+    const bool wanted = glyph >= 0x80;
+    if (wanted != line_drawing) {
+        out += wanted ? "\x1b(0" : "\x1b(B";  // SCS: G0 is DEC line drawing / ASCII
+        line_drawing = wanted;
+    }
+    out += static_cast<char>(glyph & 0x7F);
+}
+
+// " one row taller", " 3 columns wider": how much the window lacks.
+void AppendLack(std::string& out, int lack, const char* unit, const char* direction) {
+    if (lack == 1)
+        out += " one";
+    else {
+        out += ' ';
+        AppendNumber(out, lack);
+    }
+    out += unit;
+    if (lack != 1) out += 's';
+    out += direction;
+}
+
+// What the terminal lacks and the way out, in words wrapped to its width.
+void PresentNotice(std::string& out) {
+    std::string text = "KIVO needs 80 x 25, this terminal is ";
+    AppendNumber(text, terminal_columns);
+    text += " x ";
+    AppendNumber(text, terminal_rows);
+    text += ": make the window";
+    const int wider = ScreenColumns - terminal_columns, taller = ScreenRows - terminal_rows;
+    if (wider > 0) AppendLack(text, wider, " column", taller > 0 ? " wider and" : " wider");
+    if (taller > 0) AppendLack(text, taller, " row", " taller");
+    text += ", or press Esc to leave";
+
+    out += "\x1b[0m\x1b[2J";  // SGR 0: default attributes; ED 2: clear the whole screen
+    const int size = static_cast<int>(text.size());
+    const int width = terminal_columns > 0 ? terminal_columns : 1;
+    int start = 0;
+    for (int row = 1; start < size && row <= terminal_rows; ++row) {
+        int length = size - start;
+        if (length > width) {
+            // Up to the last blank that fits; a word longer than the line is cut.
+            int blank = start + width;
+            while (blank > start && text[blank] != ' ') --blank;
+            length = blank > start ? blank - start : width;
+        }
+        MoveTo(out, row, 1);
+        out.append(text.data() + start, static_cast<size_t>(length));
+        start += length;
+        while (start < size && text[start] == ' ') ++start;
+    }
+    terminal_row = terminal_column = 0;
+    notice_shown = true;
+    redraw_all = true;
+}
+
+void PresentCursor(std::string& out) {
+    const CursorShape& cursor = Cursor();
+    int row = cursor.row < 1 ? 1 : cursor.row > ScreenRows ? ScreenRows : cursor.row;
+    int column = cursor.column < 1 ? 1 : cursor.column > ScreenColumns ? ScreenColumns : cursor.column;
+    if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
+    int visible = CursorVisible() ? 1 : 0;
+    if (visible == visibility_shown) return;
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";  // DECTCEM: show / hide the cursor
+    visibility_shown = visible;
+}
+}  // namespace
+
+void PresentTo(std::string& out) {
+    if (terminal_rows < ScreenRows || terminal_columns < ScreenColumns) {
+        if (!notice_shown) PresentNotice(out);
+        return;
+    }
+    bool full = redraw_all;
+    if (full) {
+        out += "\x1b[0m";  // SGR 0: default attributes
+        out += "\x1b[2J";  // ED 2: clear the whole screen
+        written_attribute = -1;
+        visibility_shown = -1;
+        terminal_row = terminal_column = 0;
+    }
+    int pointer_index = -1;
+    if (MousePointerShown()) {
+        int pointer_row = 0, pointer_column = 0;
+        MousePointerCell(pointer_row, pointer_column);
+        if (pointer_row >= 1 && pointer_row <= ScreenRows && pointer_column >= 1 && pointer_column <= ScreenColumns)
+            pointer_index = (pointer_row - 1) * ScreenColumns + (pointer_column - 1);
+    }
+    const Cell* memory = TextMemory();
+    for (int index = 0; index < CellCount; ++index) {
+        uint16_t value = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
+        if (index == pointer_index) {
+            // On a monochrome display the pointer turns reverse video to normal
+            // and normal to reverse, so that it shows on the command bar too.
+            if (monochrome)
+                value ^= (value & 0x7000) != 0 ? value & 0x7000 : 0x7000;
+            else
+                value = MousePointerApply(value);
+        }
+        if (!full && shown[index] == value) continue;
+        int row = index / ScreenColumns + 1;
+        int column = index % ScreenColumns + 1;
+        if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
+        if (AttributeKey(value >> 8) != written_attribute) AppendAttribute(out, value >> 8);
+        if (seven_bit)
+            AppendSevenBit(out, static_cast<uint8_t>(value & 0xFF));
+        else
+            AppendCp437AsUtf8(out, static_cast<uint8_t>(value & 0xFF));
+        shown[index] = value;
+        // After the last column the terminal's cursor position depends on
+        // its wrapping rules, so the next cell moves there explicitly.
+        if (column == ScreenColumns)
+            terminal_row = terminal_column = 0;
+        else
+            ++terminal_column;
+    }
+    if (line_drawing) out += "\x1b(B";  // SCS: G0 is ASCII again, as every frame ends
+    line_drawing = false;
+    PresentCursor(out);
+    redraw_all = false;
+    notice_shown = false;
+}
+
+void InvalidatePresenter() { redraw_all = true; }
+
+void MarkPresenterShown() {
+    const Cell* memory = TextMemory();
+    for (int index = 0; index < CellCount; ++index)
+        shown[index] = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
+    redraw_all = false;
+    notice_shown = false;
+    written_attribute = -1;
+    visibility_shown = -1;
+    terminal_row = terminal_column = 0;
+    line_drawing = false;
+}
+
+void SetPresenterMonochrome(bool is_monochrome) {
+    if (monochrome == is_monochrome) return;
+    monochrome = is_monochrome;
+    redraw_all = true;
+}
+
+void SetPresenterDirectColour(bool is_direct) {
+    if (direct_colour == is_direct) return;
+    direct_colour = is_direct;
+    redraw_all = true;
+}
+
+bool PresenterShowsNotice() { return terminal_rows < ScreenRows || terminal_columns < ScreenColumns; }
+
+void SetPresenterSevenBit(bool is_seven_bit) {
+    if (seven_bit == is_seven_bit) return;
+    seven_bit = is_seven_bit;
+    redraw_all = true;
+}
+
+// The C library's rule for the character set: the first of LC_ALL, LC_CTYPE
+// and LANG that is set and not empty; UTF-8 when it names "UTF-8" or "utf8".
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+    const char* locale = lc_all;
+    if (locale == nullptr || *locale == '\0') locale = lc_ctype;
+    if (locale == nullptr || *locale == '\0') locale = lang;
+    if (locale == nullptr) return false;
+    for (const char* at = locale; *at != '\0'; ++at)
+        if ((at[0] | 0x20) == 'u' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 'f')
+            return at[at[3] == '-' ? 4 : 3] == '8';
+    return false;
+}
+
+void SetPresenterTerminalSize(int rows, int columns) {
+    if (rows == terminal_rows && columns == terminal_columns) return;
+    terminal_rows = rows;
+    terminal_columns = columns;
+    SetOnlyEscapeTaken(PresenterShowsNotice());
+    redraw_all = true;
+    notice_shown = false;
+}
