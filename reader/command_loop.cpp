@@ -124,7 +124,7 @@ int PollOnce(bool& ended) {
     MouseState(x, y, buttons);
     Delay(100, DelayCalibration);
     const int cell_column = x / 8, cell_row = y / 8;
-    const int key = PollKey();
+    const int key = ReadKeyCode();
     ended = TakeResize();
     // Only a label of the command bar repeats while the left button is held;
     // any other press acts once however long it is held.
@@ -181,7 +181,7 @@ bool CarryOutCommand(int key) {
 
 int RunCommandLoop() {
     while (!ReaderEnded) {
-        DrawScreen();
+        DrawScreen();  // into text memory; the frame reaches the terminal in the pause of each poll
         int key = WaitForCommand();
         CarryOutCommand(key);
     }

@@ -21,7 +21,7 @@ void WaitForKeyOrClick() {
     for (;;) {
         // A short pause that ends as soon as input arrives: no busy spinning.
         Delay(8, DelayCalibration);
-        if (PollKey() != 0) return;
+        if (ReadKeyCode() != 0) return;
         int x = 0, y = 0, buttons = 0;
         MouseState(x, y, buttons);
         if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on

@@ -25,7 +25,7 @@ void WaitForKey() {
     int x = 0, y = 0, buttons = 0;
     for (;;) {
         Delay(8, DelayCalibration);
-        if (PollKey() != 0) break;
+        if (ReadKeyCode() != 0) break;
         if (Settings->print_waits_take_clicks) {
             MouseState(x, y, buttons);
             if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on

@@ -1,9 +1,7 @@
 // The document reader's settings of the reading loop (256-character rows,
 // its command bar, page display, mouse ranges and help screen), the settings
-// in force, and the key read they choose.
+// in force.
 #include "reading_settings.h"
-
-#include "input/keyboard.h"
 
 namespace {
 
@@ -40,27 +38,24 @@ const uint8_t document_help_rows[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 1
 }  // namespace
 
 const ReadingSettings DocumentSettings = {
-    256,
-    "KIVO      PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END",
-    55,
-    15,
-    "PAGE:",
-    true,
-    document_ranges,
-    sizeof document_ranges / sizeof document_ranges[0],
-    true,
-    document_help,
-    document_help_rows,
-    sizeof document_help_rows,
-    3,
-    false,
-    false,
-    false,
-    true,
+    .row_length = 256,
+    .bar_text = "KIVO      PGUP, PGDN, HOME, END, F1=HELP, Left, Right                 ESC TO END",
+    .page_display_column = 55,
+    .page_display_width = 15,
+    .page_label = "PAGE:",
+    .page_count_shown = true,
+    .mouse_ranges = document_ranges,
+    .mouse_range_count = sizeof document_ranges / sizeof document_ranges[0],
+    .go_to_page = true,
+    .help_text = document_help,
+    .help_rows = document_help_rows,
+    .help_line_count = sizeof document_help_rows,
+    .help_column = 3,
+    .bar_click_ends_wait = false,
+    .print_waits_take_clicks = false,
+    .escape_ends_program = true,
 };
 
 const ReadingSettings* Settings = &DocumentSettings;
 
 void UseReadingSettings(const ReadingSettings& settings) { Settings = &settings; }
-
-int PollKey() { return Settings->key_codes ? ReadKeyCode() : KeyTextCode(InKey()); }

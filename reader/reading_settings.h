@@ -28,9 +28,6 @@ struct ReadingSettings {
     const char* help_text;
     const uint8_t* help_rows;
     uint8_t help_line_count, help_column;
-    // Keys as KeyCodes straight from the keyboard (ReadKeyCode) rather than
-    // as key texts (InKey).
-    bool key_codes;
     // A left click on row 1 outside every label ends the wait for a command.
     bool bar_click_ends_wait;
     // The two waits of printing end on a left click as well as on a key.
@@ -48,5 +45,3 @@ extern const ReadingSettings DocumentSettings;
 extern const ReadingSettings* Settings;  // the settings in force
 void UseReadingSettings(const ReadingSettings& settings);
 
-// The key of one poll as the settings read it: 0 when none is waiting.
-int PollKey();

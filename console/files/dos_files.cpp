@@ -110,15 +110,3 @@ int64_t FileSize(const std::string& name) {
     if (size < 0) FileError = 53;
     return size;
 }
-
-void OpenFileForWriting(const std::string& name, int& handle) {
-    FileError = 0;
-    handle = -1;
-    if (!NameLengthOk(name)) {
-        FileError = 64;
-        return;
-    }
-    int error = 0;
-    handle = OpenDosFile(name, O_WRONLY, 0, error);
-    if (handle < 0) FileError = FileErrorFromErrno(error);
-}

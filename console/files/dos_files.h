@@ -10,5 +10,3 @@ void WriteBytes(int handle, const std::string& buffer);
 void CreateFile(const std::string& name);
 int FileExists(const std::string& name);  // -1 found, 0 not
 int64_t FileSize(const std::string& name);  // -1 when none matches
-// Opens an existing file for writing (the converter's target).
-void OpenFileForWriting(const std::string& name, int& handle);

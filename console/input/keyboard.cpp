@@ -41,10 +41,3 @@ int WaitKeyCode() {
     }
     return TakeKey();
 }
-
-int KeyTextCode(const std::string& key_text) {
-    if (key_text.empty()) return 0;
-    if (key_text[0] != '\0') return static_cast<unsigned char>(key_text[0]);
-    if (key_text.size() < 2) return 0;
-    return -static_cast<unsigned char>(key_text[1]);
-}

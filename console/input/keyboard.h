@@ -7,5 +7,3 @@ std::string InKey();
 int ReadKeyCode();
 // Waits until a key arrives and returns its KeyCode.
 int WaitKeyCode();
-// KeyText -> KeyCode: the first character, or minus the second after NUL.
-int KeyTextCode(const std::string& key_text);

@@ -46,8 +46,8 @@ TEST(ReadBytes, FillsTheBufferOrSaysWhatWasShort) {
 TEST(WriteBytes, WritesAllOrRecordsTheShortfall) {
     TempDir dir;
     std::string path = dir.Write("W.TXT", "old contents");
-    int handle = -1;
-    OpenFileForWriting(path, handle);
+    int error = 0;
+    const int handle = OpenHostFile(path, O_WRONLY, 0, error);
     ASSERT_GE(handle, 5);
     WriteBytes(handle, "NEW");
     EXPECT_EQ(FileError, 0);
@@ -128,15 +128,4 @@ TEST(FileSize, BeyondFourGigabytes) {
     std::string path = dir.Write("BIG.DAT", "");
     ASSERT_EQ(truncate(path.c_str(), 6LL << 30), 0);
     EXPECT_EQ(FileSize(path), 6LL << 30);
-}
-
-TEST(OpenFileForWriting, HandlesAndFailures) {
-    TempDir dir;
-    int handle = 9;
-    OpenFileForWriting(dir.path() + "/NONE.TXT", handle);
-    EXPECT_EQ(handle, -1);
-    EXPECT_EQ(FileError, 53);
-    OpenFileForWriting(dir.Write("A.TXT", ""), handle);
-    EXPECT_GE(handle, 5);
-    CloseFile(handle);
 }

@@ -39,7 +39,6 @@ TEST_F(Keyboard, InKeyGivesCharactersAndScanCodesAsText) {
         HeadlessInput(c.bytes);
         std::string text = InKey();
         EXPECT_EQ(text, c.text) << c.what;
-        EXPECT_EQ(KeyTextCode(text), c.code) << c.what;
         EXPECT_EQ(InKey(), "") << c.what << ": the key was consumed";
     }
 }
@@ -48,7 +47,6 @@ TEST_F(Keyboard, NothingWaitingGivesNothingAtOnce) {
     EXPECT_EQ(InKey(), "");
     EXPECT_EQ(ReadKeyCode(), 0);
     EXPECT_EQ(HeadlessClock(), 0);
-    EXPECT_EQ(KeyTextCode(""), 0);
 }
 
 TEST_F(Keyboard, ReadKeyCodeTakesKeysInOrder) {
