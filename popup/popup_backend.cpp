@@ -15,11 +15,11 @@
 #include "host_terminal.h"
 #include "backends/monotonic_clock.h"
 #include "screen/presenter.h"
-#include "pty_host.h"
 #include "backends/spooler.h"
 #include "backends/terminal_backend.h"
 
 namespace {
+const PopUpHost* host = nullptr;  // the host's input and signals
 std::string ready;   // filtered bytes for the pop-up
 std::string frame;   // one frame's bytes
 void (*resize_handler)() = nullptr;
@@ -32,8 +32,8 @@ void Present() {
 
 // Moves kept terminal bytes through the filter into `ready`.
 void FilterPending() {
-    std::string& pending = HostPendingInput();
-    HotKeyFilter& filter = HostInputFilter();
+    std::string& pending = host->pending_input;
+    HotKeyFilter& filter = host->input_filter;
     size_t offset = 0;
     while (offset < pending.size()) {
         bool hot = false;
@@ -45,9 +45,9 @@ void FilterPending() {
 int ReadInput(char* buffer, int size, int timeout_ms) {
     if (size <= 0) return 0;
     const int64_t deadline = MonotonicMs() + (timeout_ms < 0 ? 0 : timeout_ms);
-    HotKeyFilter& filter = HostInputFilter();
+    HotKeyFilter& filter = host->input_filter;
     for (;;) {
-        if (HostEnding()) return -1;
+        if (host->ending()) return -1;
         FilterPending();
         if (!ready.empty()) {
             const int count = static_cast<int>(ready.size()) < size ? static_cast<int>(ready.size()) : size;
@@ -64,15 +64,15 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
         const int got = poll(fds, 2, wait);
         if (got < 0 && errno != EINTR) return -1;
         if (got > 0 && fds[1].revents != 0) {
-            if (ServeHostSignals() && resize_handler != nullptr) resize_handler();
-            if (HostEnding()) return -1;
+            if (host->serve_signals() && resize_handler != nullptr) resize_handler();
+            if (host->ending()) return -1;
             if (fds[0].revents == 0) return 0;
         }
         if (got > 0 && fds[0].revents != 0) {
             char bytes[256];
             const ssize_t n = read(0, bytes, sizeof bytes);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return -1;
-            if (n > 0) HostPendingInput().append(bytes, static_cast<size_t>(n));
+            if (n > 0) host->pending_input.append(bytes, static_cast<size_t>(n));
             continue;
         }
         if (got == 0 && filter.Pending()) {
@@ -107,7 +107,8 @@ const ConsoleBackend popup_backend = {
 };
 }  // namespace
 
-void InstallPopUpBackend() {
+void InstallPopUpBackend(const PopUpHost& lent) {
+    host = &lent;
     ready.clear();
     InstallBackend(popup_backend);
 }

@@ -2,9 +2,11 @@
 // Text memory goes out through the presenter, input comes from the terminal
 // through the host's hot-key filter, printing through the system spooler.
 #pragma once
+#include "popup_host.h"
 
-// Installs it; called at the start of each pop-up.
-void InstallPopUpBackend();
+// Installs it, reading on from the host's input; called at the start of each
+// pop-up. The host is lent for the time the pop-up runs.
+void InstallPopUpBackend(const PopUpHost& host);
 // After a resize during a pop-up: what the presenter may take as shown.
 // Set by the frame to text memory as it was filled from the model.
 void SetPopUpResizeHandler(void (*handler)());

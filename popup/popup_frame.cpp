@@ -137,8 +137,8 @@ void OnResize() {
 }
 }  // namespace
 
-void RunPopUpFrame(int master, pid_t shell) {
-    const int back = EnterUsersDirectory(master, shell);
+void RunPopUpFrame(const PopUpHost& host) {
+    const int back = EnterUsersDirectory(host.master, host.shell);
     const bool over_alt_screen = CursorOfModel().alt_screen || !TerminalHasAltScreen();
     const bool mouse = TerminalReportsMouse();
     std::string out;
@@ -155,7 +155,7 @@ void RunPopUpFrame(int master, pid_t shell) {
     MarkPresenterShown();
     ResetInput();
     SetMouseAvailable(mouse);
-    InstallPopUpBackend();
+    InstallPopUpBackend(host);
     SetPopUpResizeHandler(OnResize);
 
     RunPopUp();

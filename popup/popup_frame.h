@@ -2,7 +2,7 @@
 // modes over the child's screen, the pop-up reader run in the directory the
 // user sees, and the child's screen, cursor and modes put back exactly.
 #pragma once
-#include <sys/types.h>
+#include "popup_host.h"
 
-// master: the child's pseudo-terminal; shell: the child's process.
-void RunPopUpFrame(int master, pid_t shell);
+// host: what the pop-up takes of the host while it runs.
+void RunPopUpFrame(const PopUpHost& host);
