@@ -11,9 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "files/dos_aliases.h"
 #include "files/text_reading.h"
 
 namespace {
@@ -67,64 +66,6 @@ std::string AliasPart(const std::string& text, size_t from, size_t to, size_t lo
         part += IsDosCharacter(c) ? c : '_';
     }
     return part;
-}
-
-// Every step of naming a directory's entries is counted: a comparison of
-// two names while sorting, a name hashed or compared in the sets of names
-// given out. The count grows as n log n with the directory's size, which
-// tests check by its growth.
-uint64_t naming_steps = 0;
-
-struct CountedHash {
-    size_t operator()(const std::string& name) const {
-        ++naming_steps;
-        return std::hash<std::string>()(name);
-    }
-};
-struct CountedEqual {
-    bool operator()(const std::string& a, const std::string& b) const {
-        ++naming_steps;
-        return a == b;
-    }
-};
-using NameSet = std::unordered_set<std::string, CountedHash, CountedEqual>;
-using NameCounts = std::unordered_map<std::string, int, CountedHash, CountedEqual>;
-
-// The entries in the order of their host names, bytes compared unsigned.
-void SortEntries(std::vector<DosEntry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const DosEntry& a, const DosEntry& b) {
-        ++naming_steps;
-        return a.host < b.host;
-    });
-}
-
-// Gives every entry a DOS name: upper-case 8.3 names keep theirs, other 8.3
-// names take their upper-case form when it is free, the rest get the lowest
-// free alias number after those of the earlier names of the same stem.
-// Entries are in host-name order, so the result depends only on the names
-// in the directory.
-void AssignDosNames(std::vector<DosEntry>& entries) {
-    NameSet taken;
-    taken.reserve(entries.size());
-    for (DosEntry& entry : entries) {
-        if (!IsUpperDosName(entry.host)) continue;
-        entry.dos = entry.host;
-        taken.insert(entry.dos);
-    }
-    for (DosEntry& entry : entries) {
-        if (!entry.dos.empty() || entry.host.size() > 12) continue;  // 8.3 names only
-        std::string upper = UpperText(entry.host);
-        if (IsUpperDosName(upper) && taken.insert(upper).second) entry.dos = upper;
-    }
-    NameCounts stems;  // first aliases given so far, and how often
-    for (DosEntry& entry : entries) {
-        if (!entry.dos.empty()) continue;
-        std::string alias = ShortAlias(entry.host, 1);
-        int number = ++stems[alias];
-        if (number > 1) alias = ShortAlias(entry.host, number);
-        while (!taken.insert(alias).second) alias = ShortAlias(entry.host, ++number);
-        entry.dos = alias;
-    }
 }
 
 // Only a short alias has a "~" (an 8.3 name of the host keeps its own name
@@ -286,8 +227,7 @@ const std::vector<DosEntry>* NamedListing(const std::string& host_dir) {
         entries.reserve(read.size());
         for (const auto& [name, type] : read)
             entries.push_back(DosEntry{name, std::string(), IsRegular(dir, name.c_str(), type)});
-        SortEntries(entries);
-        AssignDosNames(entries);
+        NameDosEntries(entries);
         last_named.device = info.st_dev;
         last_named.inode = info.st_ino;
         last_named.read = std::move(read);
@@ -375,8 +315,6 @@ int FindDosFiles(const std::string& pattern, std::vector<DosEntry>& found, std::
     if (match && match->regular) found.push_back(*match);
     return 0;
 }
-
-uint64_t DosNamingSteps() { return naming_steps; }
 
 int OpenDosFile(const std::string& dos_name, int flags, int mode, int& error) {
     std::string path;

@@ -17,9 +17,6 @@ struct DosEntry {
 // host names (bytes compared unsigned), each with a DOS name unique within
 // the directory. False when the directory cannot be read (errno says why).
 bool ListDosDirectory(const std::string& host_dir, std::vector<DosEntry>& entries);
-// The steps spent naming listed entries so far (comparisons and hashes of
-// names): n log n in a directory's size, never n squared.
-uint64_t DosNamingSteps();
 
 // True for a name DOS itself could hold: 1-8 characters, optionally a dot and
 // 1-3 more, of upper-case letters, digits and the DOS punctuation.

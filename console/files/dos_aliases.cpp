@@ -1,0 +1,149 @@
+// The DOS names of a directory's entries. The short aliases of one stem are
+// numbered from 1; numbers of one digit count keep as many characters of
+// the stem as leave room for the digits (LONGNA~1, LONGN~10, LONG~100,
+// LON~1000), so at 10, 100, 1000, ... a stem meets the shorter cuts of
+// other stems. The numbers given out are kept run by run (one cut of a stem,
+// one extension, one digit count), and the lowest free number of a run is
+// found by following and shortening chains of taken numbers: every entry
+// costs log n steps at most, however many other stems share its cut.
+#include "files/dos_aliases.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string UpperText(const std::string& text) {
+    std::string result = text;
+    for (char& c : result) c = Upper(c);
+    return result;
+}
+
+// Every step of naming a directory's entries is counted: a comparison of
+// two names while sorting, a name or a number hashed or compared in the
+// sets and tables of names given out. The count grows as n log n with the
+// directory's size, which tests check by its growth.
+uint64_t naming_steps = 0;
+
+struct CountedHash {
+    template <typename T>
+    size_t operator()(const T& value) const {
+        ++naming_steps;
+        return std::hash<T>()(value);
+    }
+};
+struct CountedEqual {
+    template <typename T>
+    bool operator()(const T& a, const T& b) const {
+        ++naming_steps;
+        return a == b;
+    }
+};
+using NameSet = std::unordered_set<std::string, CountedHash, CountedEqual>;
+using NameNumbers = std::unordered_map<std::string, int64_t, CountedHash, CountedEqual>;
+using NumberLinks = std::unordered_map<uint64_t, int64_t, CountedHash, CountedEqual>;
+
+// The aliases given out or found taken, by run: a run is named by its first
+// alias (LON~1000.TXT for LON~1000.TXT to LON~9999.TXT). A taken number
+// links to a later number with none free between them.
+struct AliasRuns {
+    NameNumbers runs;   // first alias of a run -> the run's number
+    NumberLinks links;  // (run, taken number) -> a later number
+};
+
+uint64_t LinkKey(int64_t run, int64_t number) {
+    return static_cast<uint64_t>(run) << 40 | static_cast<uint64_t>(number);
+}
+
+// The number after the last one with as many digits as `number`.
+int64_t RunEnd(int64_t number) {
+    int64_t end = 10;
+    while (end <= number) end *= 10;
+    return end;
+}
+
+int64_t RunOf(AliasRuns& aliases, const std::string& first_alias) {
+    const int64_t next = static_cast<int64_t>(aliases.runs.size());
+    return aliases.runs.emplace(first_alias, next).first->second;
+}
+
+// The lowest number from `number` on that the run has not given out or
+// found taken (the run's end when all are); the numbers on the way are
+// linked straight to it, so no chain is followed twice.
+int64_t LowestUnknown(AliasRuns& aliases, int64_t run, int64_t number) {
+    int64_t unknown = number;
+    for (auto link = aliases.links.find(LinkKey(run, unknown)); link != aliases.links.end();
+         link = aliases.links.find(LinkKey(run, unknown)))
+        unknown = link->second;
+    while (number != unknown) {
+        int64_t& link = aliases.links.find(LinkKey(run, number))->second;
+        number = std::exchange(link, unknown);
+    }
+    return unknown;
+}
+
+// The entries in the order of their host names, bytes compared unsigned.
+void SortEntries(std::vector<DosEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const DosEntry& a, const DosEntry& b) {
+        ++naming_steps;
+        return a.host < b.host;
+    });
+}
+
+// Each entry without a DOS name gets the lowest free alias number from the
+// count of earlier entries whose first alias is its own, plus one; a number
+// a name of the directory holds is passed over.
+void AssignAliases(std::vector<DosEntry>& entries, NameSet& taken) {
+    NameNumbers stems;  // first aliases given so far, and how often
+    AliasRuns aliases;
+    for (DosEntry& entry : entries) {
+        if (!entry.dos.empty()) continue;
+        int64_t number = ++stems[ShortAlias(entry.host, 1)];
+        for (;;) {
+            const int64_t end = RunEnd(number);
+            const int64_t run = RunOf(aliases, ShortAlias(entry.host, static_cast<int>(end / 10)));
+            number = LowestUnknown(aliases, run, number);
+            if (number == end) continue;  // the run is full: on with one digit more
+            std::string alias = ShortAlias(entry.host, static_cast<int>(number));
+            aliases.links[LinkKey(run, number)] = number + 1;
+            if (taken.insert(alias).second) {
+                entry.dos = std::move(alias);
+                break;
+            }
+            ++number;
+        }
+    }
+}
+
+// Gives every entry a DOS name: upper-case 8.3 names keep theirs, other 8.3
+// names take their upper-case form when it is free, the rest get aliases.
+// Entries are in host-name order, so the result depends only on the names
+// in the directory.
+void AssignDosNames(std::vector<DosEntry>& entries) {
+    NameSet taken;
+    taken.reserve(entries.size());
+    for (DosEntry& entry : entries) {
+        if (!IsUpperDosName(entry.host)) continue;
+        entry.dos = entry.host;
+        taken.insert(entry.dos);
+    }
+    for (DosEntry& entry : entries) {
+        if (!entry.dos.empty() || entry.host.size() > 12) continue;  // 8.3 names only
+        std::string upper = UpperText(entry.host);
+        if (IsUpperDosName(upper) && taken.insert(upper).second) entry.dos = upper;
+    }
+    AssignAliases(entries, taken);
+}
+}  // namespace
+
+void NameDosEntries(std::vector<DosEntry>& entries) {
+    for (DosEntry& entry : entries) entry.dos.clear();
+    SortEntries(entries);
+    AssignDosNames(entries);
+}
+
+uint64_t DosNamingSteps() { return naming_steps; }
