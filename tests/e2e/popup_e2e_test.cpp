@@ -12,6 +12,7 @@
 
 #include "cp437.h"
 #include "cups_fixture.h"
+#include "prerequisites.h"
 #include "expected_help.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -343,7 +344,7 @@ TEST_F(PopUpE2e, AnEmptyDirectorySaysSo) {
 class PopUpPrintingE2e : public PopUpE2e {
 protected:
     void SetUp() override {
-        if (!cups_.available()) GTEST_SKIP() << "no CUPS scheduler: " << cups_.why_unavailable();
+        REQUIRE_OR_SKIP(cups_.available(), "no CUPS scheduler: " + cups_.why_unavailable());
         dir_.Write("A.TXT", Lines("A", 30));
         dir_.Write("B.TXT", Lines("B", 30));
         StartHost(cups_.Environment());

@@ -19,6 +19,7 @@
 
 #include "backend.h"
 #include "cups_fixture.h"
+#include "prerequisites.h"
 #include "printer.h"
 #include "backends/spooler.h"
 #include "temp_dir.h"
@@ -29,8 +30,7 @@ using Clock = std::chrono::steady_clock;
 class SpoolerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/sbin/cupsd", X_OK) != 0) GTEST_SKIP() << "CUPS is not installed";
-        ASSERT_TRUE(cups_.available()) << cups_.why_unavailable();
+        REQUIRE_OR_SKIP(cups_.available(), "no CUPS scheduler: " + cups_.why_unavailable());
         for (const auto& [name, value] : cups_.Environment()) {
             const char* old = getenv(name.c_str());
             saved_[name] = old ? old : "";
@@ -97,7 +97,7 @@ TEST_F(SpoolerTest, OneJobArrivesByteForByte) {
 }
 
 TEST_F(SpoolerTest, AConvertingQueueGetsTextWithThePcGlyphsAsUtf8) {
-    if (!cups_.AddConvertingQueue()) GTEST_SKIP() << "the cups-pdf printer description is not installed";
+    REQUIRE_OR_SKIP(cups_.AddConvertingQueue(), "no converting queue: " + cups_.why_unavailable());
     setenv("PRINTER", "kivo-pdf", 1);
     ASSERT_EQ(PrinterReady(1), -1);
     PrinterWriteLine(PcLine);
@@ -113,7 +113,7 @@ TEST_F(SpoolerTest, AConvertingQueueGetsTextWithThePcGlyphsAsUtf8) {
 }
 
 TEST_F(SpoolerTest, RawSetWithLpoptionsSendsTheBytesUnchanged) {
-    if (!cups_.AddConvertingQueue()) GTEST_SKIP() << "the cups-pdf printer description is not installed";
+    REQUIRE_OR_SKIP(cups_.AddConvertingQueue(), "no converting queue: " + cups_.why_unavailable());
     setenv("PRINTER", "kivo-pdf", 1);
     mkdir((home_.path() + "/.cups").c_str(), 0700);
     home_.Write(".cups/lpoptions", "Dest kivo-pdf raw=true\n");  // what lpoptions -p kivo-pdf -o raw writes
@@ -207,4 +207,20 @@ TEST_F(SpoolerTest, AVanishedSpoolerFailsTheWriteOnly) {
     SpoolerEndJob();
     // Still running: a closed pipe was a failed write, not a signal.
     SUCCEED() << (all_written ? "lp took the bytes" : "the write failed");
+}
+
+// The tests' wait for a printed job keeps to its one deadline, also when a
+// job that can never print arrives while it waits.
+TEST_F(SpoolerTest, TheWaitForAPrintedJobHasOneBound) {
+    cups_.StopQueue();  // jobs stay pending
+    auto late_job = std::async(std::launch::async, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        PrinterWriteLine("NEVER PRINTED");
+        PrinterEndJob();
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(cups_.WaitPrinted("NEVER PRINTED\r\n", 2000), "");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    late_job.wait();
+    EXPECT_LT(took, 2800) << "the wait went on past its deadline";
 }

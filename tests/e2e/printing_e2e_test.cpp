@@ -15,6 +15,7 @@
 
 #include "cp437.h"
 #include "cups_fixture.h"
+#include "prerequisites.h"
 #include "document_builder.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -52,7 +53,7 @@ char32_t Glyph(const ScreenCell& cell) {
 class PrintingE2e : public testing::Test {
 protected:
     void SetUp() override {
-        if (!cups_.available()) GTEST_SKIP() << "no CUPS scheduler: " << cups_.why_unavailable();
+        REQUIRE_OR_SKIP(cups_.available(), "no CUPS scheduler: " + cups_.why_unavailable());
         const std::string path = WriteDocument(dir_.path(), "DOC.EXE", "  26", Text(60));
         PtyOptions options;
         options.argv = {path};
@@ -171,7 +172,7 @@ int Zombies(int parent) {
 // the job reaches lp in full after the reader has ended.
 TEST(PrintingE2eSpooler, AnLpThatTakesNothingNeverFreezesTheReader) {
     CupsFixture cups;
-    if (!cups.available()) GTEST_SKIP() << "no CUPS scheduler: " << cups.why_unavailable();
+    REQUIRE_OR_SKIP(cups.available(), "no CUPS scheduler: " + cups.why_unavailable());
     TempDir dir, fake;
     std::string text, marked;
     for (int n = 1; n <= 34 * 24; ++n) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -55,14 +56,14 @@ pid_t Start(const std::vector<std::string>& args, const std::string& output_file
     _exit(127);
 }
 
-// Runs a program to its end (killed after twenty seconds); its exit status,
-// and what it wrote in `output` when asked.
-int Run(const std::vector<std::string>& args, const std::string& dir, std::string* output = nullptr) {
+// Runs a program to its end (killed at the deadline, by default in twenty
+// seconds); its exit status, and what it wrote in `output` when asked.
+int Run(const std::vector<std::string>& args, const std::string& dir, std::string* output = nullptr,
+        Clock::time_point deadline = Clock::now() + std::chrono::seconds(20)) {
     std::string output_file = dir + "/run.out";
     pid_t pid = Start(args, output_file);
     if (pid < 0) return -1;
     int status = 0;
-    auto deadline = Clock::now() + std::chrono::seconds(20);
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
@@ -121,10 +122,18 @@ const char* kPrinterDescription = R"ppd(*PPD-Adobe: "4.3"
 *DefaultPaperDimension: A4
 *PaperDimension A4: "595 842"
 )ppd";
+
+// The scheduler's program: cupsd, or what KIVO_TEST_CUPSD names (a test of
+// what happens when the scheduler cannot start names one that cannot).
+std::string SchedulerProgram() {
+    const char* named = std::getenv("KIVO_TEST_CUPSD");
+    return named != nullptr && *named != '\0' ? named : "/usr/sbin/cupsd";
+}
 }  // namespace
 
 CupsFixture::CupsFixture() {
-    for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lp", "/usr/bin/lpstat", kPassThrough}) {
+    const std::string scheduler = SchedulerProgram();
+    for (const char* tool : {scheduler.c_str(), "/usr/sbin/lpadmin", "/usr/bin/lp", "/usr/bin/lpstat", kPassThrough}) {
         if (access(tool, X_OK) != 0) {
             why_ = std::string("CUPS is not installed (no ") + tool + ")";
             return;
@@ -153,18 +162,18 @@ CupsFixture::CupsFixture() {
                                              "/log/page_log\nSystemGroup root\n");
     WriteFile(dir_ + "/kivo-test.ppd", kPrinterDescription);
 
-    pid_ = Start({"/usr/sbin/cupsd", "-f", "-c", dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"},
+    pid_ = Start({scheduler, "-f", "-c", dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"},
                  dir_ + "/cupsd.out");
     auto deadline = Clock::now() + std::chrono::seconds(10);  // a loaded machine starts it slowly
     while (!Accepts(socket_path)) {
         int status = 0;
         if (pid_ < 0 || waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            why_ = "cupsd ended at start; see " + dir_ + "/cupsd.out";
+            why_ = "cupsd ended at start" + Log();
             return;
         }
         if (Clock::now() > deadline) {
-            why_ = "cupsd did not answer on its socket within 10 s";
+            why_ = "cupsd did not answer on its socket within 10 s" + Log();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -173,7 +182,7 @@ CupsFixture::CupsFixture() {
     if (Run({"lpadmin", "-h", socket_path, "-p", kQueue, "-v", "file:" + dir_ + "/printed.out", "-P",
              dir_ + "/kivo-test.ppd", "-E"},
             dir_, &said) != 0) {
-        why_ = "lpadmin could not add the queue: " + said;
+        why_ = "lpadmin could not add the queue: " + said + Log();
         return;
     }
     Run({"cupsaccept", "-h", socket_path, kQueue}, dir_);
@@ -190,6 +199,17 @@ CupsFixture::~CupsFixture() {
     }
 }
 
+std::string CupsFixture::Log() const {
+    // The directory goes with the fixture: what the scheduler said is kept
+    // in the reason, not named by a path.
+    std::string log;
+    for (const char* file : {"/cupsd.out", "/log/error_log"}) {
+        const std::string text = ReadFile(dir_ + file);
+        if (!text.empty()) log += std::string("\n--- ") + (file + 1) + ":\n" + text;
+    }
+    return log;
+}
+
 std::map<std::string, std::string> CupsFixture::Environment() const {
     return {{"CUPS_SERVER", SocketPath()}, {"PRINTER", kQueue}};
 }
@@ -198,30 +218,40 @@ std::string CupsFixture::Printed(int timeout_ms) const {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::string pending;
     while (Clock::now() < deadline) {
-        if (Run({"lpstat", "-h", SocketPath(), "-o", kQueue}, dir_, &pending) == 0 && pending.empty()) break;
+        if (Run({"lpstat", "-h", SocketPath(), "-o", kQueue}, dir_, &pending, deadline) == 0 && pending.empty())
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return ReadFile(dir_ + "/printed.out");
 }
 
 std::string CupsFixture::WaitPrinted(const std::string& expected, int timeout_ms) const {
+    // One deadline for the whole wait: each look for pending jobs gets only
+    // the time that is left.
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::string printed;
-    do {
-        printed = Printed(timeout_ms);
-        if (printed == expected) break;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        printed = Printed(static_cast<int>(std::max<long long>(left, 0)));
+        if (printed == expected || Clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (Clock::now() < deadline);
+    }
     return printed;
 }
 
 bool CupsFixture::AddConvertingQueue() {
-    if (access(kConvertingDescription, R_OK) != 0) return false;
+    if (access(kConvertingDescription, R_OK) != 0) {
+        why_ = std::string("the cups-pdf printer description is not installed (no ") + kConvertingDescription + ")";
+        return false;
+    }
     const std::string socket_path = SocketPath();
+    std::string said;
     if (Run({"lpadmin", "-h", socket_path, "-p", kConvertingQueue, "-v", "file:" + dir_ + "/converted.out", "-P",
              kConvertingDescription, "-E"},
-            dir_) != 0)
+            dir_, &said) != 0) {
+        why_ = "lpadmin could not add " + std::string(kConvertingQueue) + ": " + said + Log();
         return false;
+    }
     Run({"cupsaccept", "-h", socket_path, kConvertingQueue}, dir_);
     Run({"cupsenable", "-h", socket_path, kConvertingQueue}, dir_);
     return true;

@@ -21,7 +21,7 @@ public:
     std::string WaitPrinted(const std::string& expected, int timeout_ms = 10000) const;
     // Adds the queue kivo-pdf with the cups-pdf printer description and a
     // file as its device: text jobs are converted to PostScript for it.
-    // False when the description is not installed.
+    // False, with the reason in why_unavailable(), when it cannot.
     bool AddConvertingQueue();
     // What kivo-pdf's device file holds once a whole PostScript document
     // has arrived (up to timeout).
@@ -37,10 +37,13 @@ public:
     // Stops the scheduler's process without ending it: its socket still
     // takes connections, but nothing answers (a hung spooler).
     void FreezeScheduler();
+    // Why the scheduler or a queue is not available, with what the
+    // scheduler wrote.
     const std::string& why_unavailable() const { return why_; }
 
 private:
     std::string SocketPath() const { return dir_ + "/cups.sock"; }
+    std::string Log() const;  // the scheduler's output and error log, each after a heading
     bool available_ = false;
     std::string dir_, why_;
     int pid_ = -1;

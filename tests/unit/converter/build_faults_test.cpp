@@ -19,6 +19,7 @@
 #include "files/text_reading.h"
 #include "files/host_paths.h"
 #include "files/unnamed_document.h"
+#include "prerequisites.h"
 
 using namespace converter;
 
@@ -82,7 +83,7 @@ TEST_F(BuildFaultTest, KillNineLeavesNothingBehind) {
     ASSERT_EQ(HostPath("PROBE.EXE", probe_path), 0);
     if (CreateTemporaryBeside(probe_path) == -1 || !TemporaryIsUnnamed()) {
         AbandonTemporary();
-        GTEST_SKIP() << "this file system makes no unnamed files";
+        GTEST_SKIP() << NoteSkip("this file system makes no unnamed files");
     }
     AbandonTemporary();
     EXPECT_EXIT(
