@@ -4,6 +4,8 @@
 // 7-bit bytes each glyph also has an ASCII or DEC line-drawing stand-in.
 #include "cp437.h"
 
+#include "utf8.h"
+
 namespace {
 // Unicode code point of each CP437 byte (all lie in the Basic Multilingual Plane).
 constexpr uint16_t Glyphs[256] = {
@@ -72,19 +74,9 @@ int Cp437SevenBit(uint8_t code) {
 
 char32_t Cp437ToUnicode(uint8_t code) { return Glyphs[code]; }
 
-void AppendCp437AsUtf8(std::string& out, uint8_t code) {
-    unsigned point = Glyphs[code];
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | point >> 6);
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | point >> 12);
-        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
+// One body for the presenter and the standard output, not the table look-up
+// copied into each: the reader stub stays small.
+[[gnu::noinline]] void AppendCp437AsUtf8(std::string& out, uint8_t code) { AppendUtf8(out, Glyphs[code]); }
 
 int UnicodeToCp437(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);

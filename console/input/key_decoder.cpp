@@ -4,6 +4,7 @@
 #include "input/key_decoder.h"
 
 #include "cp437.h"
+#include "utf8.h"
 
 namespace {
 constexpr uint8_t Esc = 0x1B;
@@ -331,31 +332,11 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
 }
 
 // A UTF-8 character typed: its CP437 code, or nothing when CP437 lacks it.
-size_t DecodeUtf8(const uint8_t* b, size_t n, InputEvents& out) {
-    uint8_t c = b[0];
-    size_t length;
+// An ill-formed start is dropped; a character cut short waits.
+size_t DecodeTyped(const uint8_t* b, size_t n, InputEvents& out) {
     char32_t ch;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        ch = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        ch = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        ch = c & 0x07;
-    } else {
-        return 1;  // not a lead byte
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= n) return 0;
-        uint8_t d = b[i];
-        if ((d & 0xC0) != 0x80) return i;  // cut short: drop what came before
-        if (i == 1 && ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) ||
-                       (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F)))
-            return 1;  // overlong form, surrogate or beyond U+10FFFF
-        ch = (ch << 6) | (d & 0x3F);
-    }
+    const size_t length = DecodeUtf8(b, n, ch);
+    if (ch == NotUtf8) return length;
     int code = UnicodeToCp437(ch);
     if (code > 0 && code <= 255) EmitKey(out, code);
     return length;
@@ -369,7 +350,7 @@ size_t DecodeOne(const uint8_t* b, size_t n, bool flush, InputEvents& out, int& 
         EmitKey(out, PlainByteCode(b[0]));
         return 1;
     }
-    return DecodeUtf8(b, n, out);
+    return DecodeTyped(b, n, out);
 }
 
 // Decodes everything decodable in pending; with flush, nothing stays.

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <utility>
 
+#include "utf8.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -29,38 +31,16 @@ using std::chrono::milliseconds;
 // to the PC colour number of the same colour.
 constexpr int AnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes UTF-8 for comparing expected text with cells.
-std::u32string DecodeUtf8(const std::string& s) {
+// Decodes UTF-8 for comparing expected text with cells; what is no whole
+// character stands as U+FFFD, as a terminal shows it.
+std::u32string DecodeText(const std::string& s) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
     std::u32string out;
     for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0   ? b
-                     : extra == 1 ? (b & 0x1F)
-                     : extra == 2 ? (b & 0x0F)
-                                  : (b & 0x07);
-        ++i;
-        for (; extra > 0 && i < s.size(); --extra, ++i)
-            c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-        out += c;
+        char32_t c;
+        const size_t length = DecodeUtf8(bytes + i, s.size() - i, c);
+        out += c == NotUtf8 ? U'\uFFFD' : c;
+        i += length == 0 ? s.size() - i : length;
     }
     return out;
 }
@@ -117,11 +97,11 @@ namespace {
 // what is whole, the rest waiting for the next read.
 size_t WholeUtf8Length(const std::string& bytes) {
     const size_t size = bytes.size();
+    const auto* end = reinterpret_cast<const uint8_t*>(bytes.data()) + size;
     for (size_t back = 1; back <= 3 && back <= size; ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[size - back]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return length > back ? size - back : size;
+        if ((end[-back] & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        char32_t point;
+        return DecodeUtf8(end - back, back, point) == 0 ? size - back : size;  // 0: cut short
     }
     return size;
 }
@@ -356,7 +336,7 @@ void PtyScreen::SendKey(int key, int modifiers) {
 void PtyScreen::SendPaste(const std::string& text) {
     impl_->Pump(0);
     vterm_keyboard_start_paste(impl_->vt);
-    for (char32_t c : DecodeUtf8(text)) vterm_keyboard_unichar(impl_->vt, c, VTERM_MOD_NONE);
+    for (char32_t c : DecodeText(text)) vterm_keyboard_unichar(impl_->vt, c, VTERM_MOD_NONE);
     vterm_keyboard_end_paste(impl_->vt);
     SendEmulatorOutput(*this, impl_->vt);
 }
@@ -400,7 +380,7 @@ bool PtyScreen::WaitFor(const std::function<bool()>& pred, std::chrono::millisec
 
 bool PtyScreen::WaitForText(int row, int column, const std::string& utf8,
                             std::chrono::milliseconds deadline) {
-    const int length = static_cast<int>(DecodeUtf8(utf8).size());
+    const int length = static_cast<int>(DecodeText(utf8).size());
     return WaitFor([&] { return Text(row, column, length) == utf8; }, deadline);
 }
 
