@@ -1,6 +1,7 @@
 // The system print spooler through its standard clients: lpstat tells
 // whether the scheduler runs and the destination takes jobs (answering
-// within a second); a feeder in the background hands each job to lp.
+// within a second); a feeder in the background hands each job to lp,
+// within a limit of minutes.
 #include "backends/spooler.h"
 
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 #include "backends/monotonic_clock.h"
 
 extern char** environ;
+
+int64_t SpoolerFeedLimitMs = 10 * 60 * 1000;
 
 namespace {
 std::string job;  // the lines of the print run, each ended by CR LF
@@ -68,15 +71,19 @@ pid_t StartClient(const char* const* argv, int in_fd, int out_fd) {
 }
 
 // Waits for a child until the deadline; kills it when it is not done by then.
-// True when it ended by itself with status 0.
-bool WaitClient(pid_t pid, int64_t deadline) {
+// True when it ended by itself with status 0. It looks every 5 ms, or, for
+// a long wait, every 5 ms at first and then less often, up to every
+// `longest_pause_ms`.
+bool WaitClient(pid_t pid, int64_t deadline, int longest_pause_ms = 5) {
     int status = 0;
+    int pause_ms = 5;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (done < 0 && errno != EINTR) return false;
         if (MonotonicMs() >= deadline) break;
-        poll(nullptr, 0, 5);
+        poll(nullptr, 0, pause_ms);
+        if (pause_ms < longest_pause_ms) pause_ms = pause_ms * 2 < longest_pause_ms ? pause_ms * 2 : longest_pause_ms;
     }
     kill(pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -132,28 +139,32 @@ bool RawWanted(const char* options) {
     return at != nullptr && (at == options || at[-1] == ' ');
 }
 
-// One lp run with the bytes on its standard input, waited for as long as it
-// takes. True when lp took the job.
-bool Submit(const char* format_option, const std::string& bytes) {
+// One lp run with the bytes on its standard input, by the deadline: an lp
+// that has not read them all or not ended by then is killed. True when lp
+// took the job.
+bool Submit(const char* format_option, const std::string& bytes, int64_t deadline) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     const char* destination = Destination();
     const char* argv[] = {"lp", "-s", "-o", format_option, destination ? "-d" : nullptr, destination, nullptr};
     const pid_t pid = StartClient(argv, fds[0], -1);
     close(fds[0]);
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);  // a full pipe waits in poll, within the deadline
     size_t done = 0;
     while (pid > 0 && done < bytes.size()) {
+        const int64_t left = deadline - MonotonicMs();
+        if (left <= 0) break;
+        pollfd writable = {fds[1], POLLOUT, 0};
+        const int ready = poll(&writable, 1, left < 1000 ? static_cast<int>(left) : 1000);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
         const ssize_t put = write(fds[1], bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (put <= 0) break;
         done += static_cast<size_t>(put);
     }
     close(fds[1]);
-    int status = 1;
-    if (pid > 0)
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return pid > 0 && WaitClient(pid, deadline, 200) && done == bytes.size();
 }
 
 // The feeder: a copy of the program that only prints. The job goes as text
@@ -161,6 +172,7 @@ bool Submit(const char* format_option, const std::string& bytes) {
 // queue that takes only raw jobs, or a user who set `raw` for it, gets the
 // bytes unchanged.
 [[noreturn]] void FeedJob(const std::string& bytes) {
+    const int64_t deadline = MonotonicMs() + SpoolerFeedLimitMs;
     // The terminal is not the feeder's: with descriptors 0 to 2 on /dev/null
     // nothing it inherited (the handlers that put the terminal back) can
     // reach the terminal, and in its own session no key sends it a signal.
@@ -173,7 +185,9 @@ bool Submit(const char* format_option, const std::string& bytes) {
     char options[4096];
     const char* destination = Destination();
     const char* ask[] = {"lpoptions", destination ? "-p" : nullptr, destination, nullptr};
-    const bool raw = RunClient(ask, options, 0, sizeof options, MonotonicMs() + 30000) && RawWanted(options);
+    const int64_t asked_by = MonotonicMs() + 30000;
+    const bool raw = RunClient(ask, options, 0, sizeof options, asked_by < deadline ? asked_by : deadline) &&
+                     RawWanted(options);
     if (!raw) {
         std::string text;
         for (char byte : bytes) {
@@ -182,9 +196,9 @@ bool Submit(const char* format_option, const std::string& bytes) {
             else
                 AppendCp437AsUtf8(text, static_cast<uint8_t>(byte));
         }
-        if (Submit("document-format=text/plain", text)) _exit(0);
+        if (Submit("document-format=text/plain", text, deadline)) _exit(0);
     }
-    Submit("raw", bytes);
+    if (MonotonicMs() < deadline) Submit("raw", bytes, deadline);
     _exit(0);
 }
 }  // namespace

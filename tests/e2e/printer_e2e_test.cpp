@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <map>
 #include <string>
@@ -155,6 +156,43 @@ TEST_F(SpoolerTest, AnLpThatDoesNotReadNeverHoldsTheCaller) {
     while ((job = fake.Read("job")).empty() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(job, PcLineAsUtf8) << "the job is kept";
+}
+
+// Whether a process has ended (gone, or a zombie waiting for its reaper).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || line.compare(name_end + 1, 3, " Z ") == 0;
+}
+
+// An lp that never takes the job, as with a spooler hung for good: once the
+// feeder's limit has passed lp is ended, no other lp is tried, and the
+// feeder ends too.
+TEST_F(SpoolerTest, AnLpThatNeverTakesTheJobIsEndedAtTheFeedersLimit) {
+    TempDir fake;
+    const std::string script = "#!/bin/sh\necho $$ $PPID >> " + fake.path() + "/started\nexec sleep 600\n";
+    chmod(fake.Write("lp", script).c_str(), 0755);
+    setenv("PATH", (fake.path() + ":" + saved_["PATH"]).c_str(), 1);
+    const int64_t limit = SpoolerFeedLimitMs;
+    SpoolerFeedLimitMs = 1000;  // the feeder copies it when it starts
+    PrinterWriteLine(PcLine);
+    PrinterEndJob();
+    SpoolerFeedLimitMs = limit;
+    std::string started;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while ((started = fake.Read("started")).empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pid_t lp = 0, feeder = 0;
+    ASSERT_EQ(sscanf(started.c_str(), "%d %d", &lp, &feeder), 2) << "lp was not started";
+    deadline = Clock::now() + std::chrono::seconds(10);
+    while (!(Ended(lp) && Ended(feeder)) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Ended(lp)) << "lp still waits";
+    EXPECT_TRUE(Ended(feeder)) << "the feeder still waits";
+    if (!Ended(lp)) kill(lp, SIGKILL);
+    EXPECT_EQ(fake.Read("started"), started) << "another lp was started after the limit";
 }
 
 TEST_F(SpoolerTest, TheDefaultDestinationWhenNoneIsNamed) {
