@@ -5,9 +5,7 @@
 #include "popup_reader.h"
 
 #include "command_loop.h"
-#include "input/delay.h"
 #include "files/dos_names.h"
-#include "screen/drawing.h"
 #include "files/text_reading.h"
 #include "input/mouse.h"
 #include "page_display.h"
@@ -28,10 +26,7 @@ void StartPopUpReading(const std::string& name) {
     ReaderEnded = false;
     StartOffset = 0;
     TopicMode = false;
-    DelayCalibration = CalibrateDelay();
-    int mouse_present = 0;
-    MouseReset(mouse_present);
-    ChooseColourSet(GetMonitorKind());
+    BeginReading();
 
     // The picked name is a DOS name of the current directory (a short alias
     // for a long host name); the file is opened for reading only.

@@ -20,6 +20,13 @@ int64_t OffsetFromCommandTail(const std::string& command_tail) {
     return TextNumber(command_tail.substr(start));
 }
 
+void BeginReading() {
+    DelayCalibration = CalibrateDelay();
+    int mouse_present = 0;
+    MouseReset(mouse_present);
+    ChooseColourSet(GetMonitorKind());
+}
+
 void ShowFirstPage(int64_t origin) {
     DrawCommandBar();
 
@@ -36,9 +43,7 @@ void ShowFirstPage(int64_t origin) {
 
 void StartReader(const std::string& own_file, const std::string& command_tail) {
     PageStarts.clear();  // no page start known yet
-    DelayCalibration = CalibrateDelay();
-    int mouse_present = 0;
-    MouseReset(mouse_present);
+    BeginReading();
 
     int mode = 0, page = 0, page_bytes = 0, rows = 0, columns = 0;
     GetVideoState(mode, page, page_bytes, rows, columns);
@@ -46,7 +51,6 @@ void StartReader(const std::string& own_file, const std::string& command_tail) {
     SavedRows = rows;
     SavedCursor = GetCursorState();
     SavedScreenColour = GetScreenColour();
-    ChooseColourSet(GetMonitorKind());
 
     DocumentName = Trim(NameField());
     PageCountText = PageCountField();
