@@ -96,6 +96,15 @@ void HangUpChild() {
     kill(child, SIGHUP);
 }
 
+void AwaitChildEnd(int timeout_ms) {
+    constexpr int StepMs = 10;
+    for (int waited = 0; !child_ended && child > 0; waited += StepMs) {
+        ReapChild();
+        if (child_ended || waited >= timeout_ms) break;
+        usleep(StepMs * 1000);
+    }
+}
+
 void CloseChildMaster() {
     if (master >= 0) close(master);
     master = -1;

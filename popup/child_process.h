@@ -25,5 +25,8 @@ void ResizeChild(int rows, int columns);
 // As from a closed terminal: the master side closed, the hang-up sent to
 // the child.
 void HangUpChild();
+// Waits at most timeout_ms for the child to end (after a hang-up), so that
+// kivopop never ends before the shell it hosts.
+void AwaitChildEnd(int timeout_ms);
 // The master side closed (when still open).
 void CloseChildMaster();

@@ -16,6 +16,7 @@
 namespace {
 // The banner names the release that kivo --version names.
 const std::string Banner = std::string("KIVOPOP ") + KivoVersion + " (c) the KIVO authors - press Alt-R to activate";
+const char AlreadyActive[] = "kivopop is already active in this terminal.\r\n";
 
 // The banner on the cursor's line, then an empty line. Returns the bytes
 // that put the terminal's screen where it now is, as far as known: the
@@ -41,10 +42,14 @@ int main(int argc, char** argv) {
     std::string typed;
     bool answered = false;
     const std::string shown = WriteBanner(typed, answered);
-    // Status 111: a copy already hosts this terminal; the banner is all
-    // there is. Status 112 (this copy set up twice) cannot arise: a copy
-    // sets itself up once, here, before it starts anything.
-    if (InsideLiveCopy()) return 0;
+    // Status 111: a copy already hosts this terminal; the banner and a line
+    // that says so are all there is. Status 112 (this copy set up twice)
+    // cannot arise: a copy sets itself up once, here, before it starts
+    // anything.
+    if (InsideLiveCopy()) {
+        WriteHostTerminal(AlreadyActive);
+        return 0;
+    }
     StartPopUpReader();
     const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc), shown, typed, !answered);
     return status < 0 ? 1 : status;

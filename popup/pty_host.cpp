@@ -11,6 +11,12 @@
 #include "relay.h"
 #include "screen_model.h"
 
+namespace {
+// How long a hung-up child is given to end before kivopop ends without it
+// (a child that ignores the hang-up goes on, as under a closed terminal).
+constexpr int ChildEndWaitMs = 2000;
+}  // namespace
+
 int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
                  const std::string& typed, bool answer_late) {
     if (answer_late) ExpectLateCursorAnswer();
@@ -23,7 +29,10 @@ int RunShellHost(const std::vector<std::string>& command, const std::string& sho
     TakeHostTerminal();
     ReapChild();  // a child that ended before SIGCHLD was caught
     const RelayEnd end = RunRelay(typed);
-    if (end.ending) HangUpChild();  // as from a closed terminal: the hang-up reaches the child's session
+    if (end.ending) {
+        HangUpChild();  // as from a closed terminal: the hang-up reaches the child's session
+        AwaitChildEnd(ChildEndWaitMs);
+    }
     AwaitStatusAnswer();
     GiveBackHostTerminal();
     StopScreenModel();

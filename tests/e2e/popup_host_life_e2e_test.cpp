@@ -24,9 +24,25 @@ TEST(PopUpHost, SecondCopyInsidePrintsItsBannerAndStartsNothing) {
             if (screen.RowText(row).rfind("status=0", 0) == 0) return true;
         return false;
     }, Long));
-    int banners = 0;
-    for (int row = 1; row <= 25; ++row) banners += screen.RowText(row).rfind("KIVOPOP", 0) == 0 ? 1 : 0;
+    int banners = 0, notices = 0;
+    for (int row = 1; row <= 25; ++row) {
+        banners += screen.RowText(row).rfind("KIVOPOP", 0) == 0 ? 1 : 0;
+        notices += screen.RowText(row).rfind("kivopop is already active in this terminal.", 0) == 0 ? 1 : 0;
+    }
     EXPECT_EQ(banners, 2);
+    EXPECT_EQ(notices, 1);
+}
+
+TEST(PopUpHost, SecondCopyWithoutTheMarkerIsKnownByItsTerminal) {
+    // As su - and sudo -i start a shell: the environment emptied.
+    PtyScreen screen(Kivopop({}));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    screen.Send("env -i PATH=/usr/bin:/bin " + BinaryPath("kivopop") + " /bin/echo second; echo status=$?\r");
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("status=") != std::string::npos; }, Long));
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("status=0") != std::string::npos; }, Long))
+        << screen.Output();
+    EXPECT_NE(screen.Output().find("kivopop is already active in this terminal."), std::string::npos);
+    EXPECT_EQ(screen.Output().find("second\r"), std::string::npos) << "the second copy ran its command";
 }
 
 TEST(PopUpHost, StaleOrForgedMarkerDoesNotStopAStart) {
@@ -44,6 +60,11 @@ TEST(PopUpHost, StaleOrForgedMarkerDoesNotStopAStart) {
         "garbage",
         "1:/dev/tty",
         std::to_string(getpid()) + ":/dev/ptmx",  // a process that is no kivopop
+        // A live copy named with an alias of every program's standard input.
+        live_elsewhere.substr(0, live_elsewhere.find(':')) + ":/dev/stdin",
+        live_elsewhere.substr(0, live_elsewhere.find(':')) + ":/proc/self/fd/0",
+        "+" + live_elsewhere,
+        " " + live_elsewhere,
         "999999999:/dev/pts/0",
         "",
     };
@@ -125,6 +146,26 @@ TEST(PopUpHost, TerminationHangsUpTheShellAndPutsTheTerminalBack) {
     }
     EXPECT_EQ(line, "hup");
 }
+TEST(PopUpHost, TerminationWaitsForTheHungUpShellToEnd) {
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        TempDir dir;
+        const std::string file = dir.path() + "/ended";
+        // The shell takes a moment over its hang-up, as a program saving its
+        // work does.
+        PtyScreen screen(Kivopop({"/bin/sh", "-c",
+                                  "trap 'sleep 0.3; echo ended > " + file +
+                                      "; exit 5' HUP; echo ready; while :; do sleep 0.1; done"}));
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
+        screen.Signal(signal_number);
+        EXPECT_EQ(screen.WaitExit(Long), 128 + signal_number);
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "ended") << "kivopop ended before its shell";
+    }
+}
+
 TEST(PopUpHost, TerminationDuringAPopUpPutsTheScreenBackFirst) {
     PtyScreen screen(Kivopop({}));
     ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
