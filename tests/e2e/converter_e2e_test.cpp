@@ -1,7 +1,8 @@
 // kivo in a real pseudo-terminal: where its lines land, the questions, the
 // manual shown by "/h" with the converter's screen coming back, the document
-// it makes running, a failure that leaves the old target alone, and a run
-// with standard input and output redirected.
+// it makes running, each in a UTF-8 and the C locale, at 80 x 25, 80 x 24
+// and larger; a failure that leaves the old target alone, and a run with
+// standard input and output redirected.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,75 +18,105 @@ namespace {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// The frame and title the converter draws first, waited for: the bottom
-// row may come in a later read than the row a test waited for.
-void ExpectFrameAndTitle(PtyScreen& screen) {
-    EXPECT_TRUE(screen.WaitForText(1, 1, "\u2554")) << screen.RowText(1);  // double top left corner
-    EXPECT_TRUE(screen.WaitForText(1, 37, "KIVO")) << screen.RowText(1);
-    EXPECT_TRUE(screen.WaitForText(2, 26, "THE ADD-ON TEXT READER")) << screen.RowText(2);
-    EXPECT_TRUE(screen.WaitForText(25, 80, "\u255d")) << screen.RowText(25);  // double bottom right corner
-}
-
+// Each on every terminal of the table: the screens in both locales, and
+// at 80 x 24 behind the notice until the window grows.
 TEST(ConverterE2e, PlainRunShowsItsLinesAndMakesADocumentThatRuns) {
-    TempDir dir;
-    const std::string text = TextOfLines(622);
-    dir.Write("manual.txt", text);
-    {
-        PtyScreen kivo(Kivo(dir.path(), {"manual.txt"}));
-        ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
-        ExpectFrameAndTitle(kivo);
-        EXPECT_EQ(kivo.Text(5, 3, 10), "Copying...");
-        EXPECT_EQ(kivo.Text(6, 3, 12), "File copied.");
-        kivo.Send("x");
-        EXPECT_EQ(kivo.WaitExit(), 0);
+    for (const Terminal& terminal : Terminals) {
+        SCOPED_TRACE(terminal.name);
+        TempDir dir;
+        const std::string text = TextOfLines(622);
+        dir.Write("manual.txt", text);
+        {
+            PtyScreen kivo(On(terminal, Kivo(dir.path(), {"manual.txt"})));
+            ASSERT_NO_FATAL_FAILURE(GrowWhenSmall(terminal, kivo));
+            ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
+            ExpectFrameAndTitle(terminal, kivo);
+            EXPECT_EQ(kivo.Text(5, 3, 10), "Copying...");
+            EXPECT_EQ(kivo.Text(6, 3, 12), "File copied.");
+            kivo.Send("x");
+            EXPECT_EQ(kivo.WaitExit(), 0);
+            ExpectBytesForTheLocale(terminal, kivo);
+        }
+        const std::string document = dir.path() + "/MANUAL.EXE";
+        ASSERT_TRUE(Exists(document));
+        EXPECT_EQ(std::filesystem::file_size(document),
+                  std::filesystem::file_size(BinaryPath("kivo-stub")) + text.size());
+        ExpectDocumentRuns(terminal, dir.path(), "MANUAL.EXE", "  26");
     }
-    const std::string document = dir.path() + "/MANUAL.EXE";
-    ASSERT_TRUE(Exists(document));
-    EXPECT_EQ(std::filesystem::file_size(document),
-              std::filesystem::file_size(BinaryPath("kivo-stub")) + text.size());
-    PtyOptions reader;
-    reader.argv = {document};
-    reader.cwd = dir.path();
-    PtyScreen shown(reader);
-    EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/  26")) << shown.RowText(1);
-    EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the text"));
-    shown.Send("\x1b");  // Escape ends the reader
-    EXPECT_EQ(shown.WaitExit(), 0);
 }
 
 TEST(ConverterE2e, EmptyCommandLineAsksForTheSource) {
-    TempDir dir;
-    PtyScreen kivo(Kivo(dir.path(), {}));
-    ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?")) << kivo.Output();
-    EXPECT_TRUE(kivo.WaitForCursor(5, 33)) << kivo.CursorRow() << "," << kivo.CursorColumn();
-    kivo.Send("\r");
-    EXPECT_TRUE(kivo.WaitForText(8, 3, "File name not valid."));
-    EXPECT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
-    kivo.Send(" ");
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    for (const Terminal& terminal : Terminals) {
+        SCOPED_TRACE(terminal.name);
+        TempDir dir;
+        PtyScreen kivo(On(terminal, Kivo(dir.path(), {})));
+        ASSERT_NO_FATAL_FAILURE(GrowWhenSmall(terminal, kivo));
+        ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?")) << kivo.Output();
+        EXPECT_TRUE(kivo.WaitForCursor(5, 33)) << kivo.CursorRow() << "," << kivo.CursorColumn();
+        ExpectFrameAndTitle(terminal, kivo);
+        kivo.Send("\r");
+        EXPECT_TRUE(kivo.WaitForText(8, 3, "File name not valid."));
+        EXPECT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
+        kivo.Send(" ");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+        ExpectBytesForTheLocale(terminal, kivo);
+    }
+}
+
+// The source typed at the question, and the question whether to overwrite
+// answered.
+TEST(ConverterE2e, TypedSourceAndOverwriteAnswered) {
+    for (const Terminal& terminal : Terminals) {
+        SCOPED_TRACE(terminal.name);
+        TempDir dir;
+        dir.Write("A.TXT", TextOfLines(30));
+        dir.Write("A.EXE", "old target");
+        PtyScreen kivo(On(terminal, Kivo(dir.path(), {})));
+        ASSERT_NO_FATAL_FAILURE(GrowWhenSmall(terminal, kivo));
+        ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?")) << kivo.RowText(5);
+        EXPECT_TRUE(kivo.WaitForCursor(5, 33)) << kivo.CursorRow() << "," << kivo.CursorColumn();
+        kivo.Send("a.txt");
+        ASSERT_TRUE(kivo.WaitForText(5, 33, "a.txt")) << kivo.RowText(5);
+        kivo.Send("\r");
+        ASSERT_TRUE(kivo.WaitForText(7, 3, "Target file already exists. OverWrite ?")) << kivo.RowText(7);
+        EXPECT_TRUE(kivo.WaitForCursor(7, 42)) << kivo.CursorRow() << "," << kivo.CursorColumn();
+        kivo.Send("y\r");
+        ASSERT_TRUE(kivo.WaitForText(11, 3, "Press any key.")) << kivo.RowText(11);
+        EXPECT_EQ(kivo.Text(9, 3, 10), "Copying...");
+        EXPECT_EQ(kivo.Text(10, 3, 12), "File copied.");
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
+        ExpectBytesForTheLocale(terminal, kivo);
+        ExpectDocumentRuns(terminal, dir.path(), "A.EXE", "   2");
+    }
 }
 
 // "/h" shows the manual at its chapter on converting, whether the manual is
 // in the current directory or beside the converter.
 TEST(ConverterE2e, HelpShowsTheManualAtItsChapterAndTheScreenComesBack) {
     ASSERT_TRUE(Exists(BinaryPath("KIVO-DOC.EXE"))) << "the build makes KIVO-DOC.EXE";
-    for (const bool copy_here : {true, false}) {
-        TempDir dir;
-        if (copy_here) {
-            std::filesystem::copy_file(BinaryPath("KIVO-DOC.EXE"), dir.path() + "/KIVO-DOC.EXE");
+    for (const Terminal& terminal : Terminals) {
+        for (const bool copy_here : {true, false}) {
+            SCOPED_TRACE(std::string(terminal.name) + (copy_here ? ", manual copied here" : ", manual beside kivo"));
+            TempDir dir;
+            if (copy_here) {
+                std::filesystem::copy_file(BinaryPath("KIVO-DOC.EXE"), dir.path() + "/KIVO-DOC.EXE");
+            }
+            PtyScreen kivo(On(terminal, Kivo(dir.path(), {"/h"})));
+            ASSERT_NO_FATAL_FAILURE(GrowWhenSmall(terminal, kivo));
+            ASSERT_TRUE(kivo.WaitForText(2, 1, "Chapter 2. Converting text files"))
+                << kivo.RowText(1) << "\n" << kivo.RowText(2);
+            EXPECT_TRUE(kivo.WaitForText(1, 60, "Press any key to exit")) << kivo.RowText(1);
+            kivo.Send("x");
+            ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
+            ExpectFrameAndTitle(terminal, kivo);
+            EXPECT_EQ(kivo.Text(4, 2, 78), std::string(78, ' '));
+            kivo.Send("\r");
+            ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
+            kivo.Send("x");
+            EXPECT_EQ(kivo.WaitExit(), 0);
+            ExpectBytesForTheLocale(terminal, kivo);
         }
-        PtyScreen kivo(Kivo(dir.path(), {"/h"}));
-        ASSERT_TRUE(kivo.WaitForText(2, 1, "Chapter 2. Converting text files"))
-            << "manual copied here: " << copy_here << "\n" << kivo.RowText(1) << "\n" << kivo.RowText(2);
-        EXPECT_EQ(kivo.Text(1, 60, 21), "Press any key to exit");
-        kivo.Send("x");
-        ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
-        ExpectFrameAndTitle(kivo);
-        EXPECT_EQ(kivo.Text(4, 2, 78), std::string(78, ' '));
-        kivo.Send("\r");
-        ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
-        kivo.Send("x");
-        EXPECT_EQ(kivo.WaitExit(), 0);
     }
 }
 
