@@ -293,23 +293,39 @@ TEST(PopUpHost, KeysAfterTheHotKeyGoToThePopUpAndAHotKeyInItIsForgotten) {
 }
 
 TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
+    // The pointer moved and a button released, in the encodings terminals
+    // report them in.
+    struct Form {
+        const char* name;
+        std::string reports;
+    };
+    const Form forms[] = {
+        {"SGR (xterm, VTE, kitty, alacritty, tmux)", "\x1b[<35;10;5M\x1b[<0;20;6m"},
+        // CSI b ; x ; y M, the button code 32 above X10's: motion, release.
+        {"urxvt (rxvt-unicode)", "\x1b[67;10;5M\x1b[35;20;6M"},
+        // CSI M and three bytes, each 32 above the button, column and row.
+        {"X10 (the Linux console's gpm, older xterm)", "\x1b[M" "C*%" "\x1b[M" "#4&"},
+    };
     PtyScreen screen(Kivopop({}));
     ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
-    for (int round = 0; round < 3; ++round) {
-        screen.Send("\x1br");
-        ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
-        // Escape, then the pointer moved and a button released as the
-        // terminal reports them under the pop-up's mouse modes before it has
-        // read the restore: sent a moment after the Escape (a key on its
-        // own), before the screen is read again.
-        screen.Send("\x1b");
-        std::this_thread::sleep_for(milliseconds(150));
-        screen.Send("\x1b[<35;10;5M\x1b[<0;20;6m");
-        ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        for (int round = 0; round < 3; ++round) {
+            screen.Send("\x1br");
+            ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+            // Escape, then the reports as the terminal makes them under the
+            // pop-up's mouse modes before it has read the restore: sent a
+            // moment after the Escape (a key on its own), before the screen
+            // is read again.
+            screen.Send("\x1b");
+            std::this_thread::sleep_for(milliseconds(150));
+            screen.Send(form.reports);
+            ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+        }
     }
     screen.Send("echo done\r");
     ASSERT_TRUE(screen.WaitForText(4, 1, "done", Long)) << screen.RowText(3);
-    EXPECT_EQ(screen.RowText(3).find('<'), std::string::npos) << screen.RowText(3);
+    EXPECT_EQ(screen.RowText(3), "$ echo done" + std::string(80 - 11, ' ')) << "nothing of a report reached the shell";
 }
 
 TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
