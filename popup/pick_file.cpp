@@ -8,6 +8,7 @@
 
 #include "files/directories.h"
 #include "screen/drawing.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "text.h"
 #include "widgets/vertical_menu.h"
@@ -63,7 +64,7 @@ void PickFile(std::string& name, int& result) {
     const int n = file_names.empty() ? 0 : static_cast<int>(file_names.size()) - 1;
     if (n == 0) {
         ShowNoFiles(colours);
-        result = 27;
+        result = KeyEscape;
         return;
     }
     result = n;

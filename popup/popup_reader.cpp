@@ -7,6 +7,7 @@
 #include "command_loop.h"
 #include "files/dos_names.h"
 #include "files/text_reading.h"
+#include "input/key_codes.h"
 #include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
@@ -41,7 +42,7 @@ void RunPopUp() {
     std::string name;
     int result = 27;
     PickFile(name, result);
-    if (result != 27) {
+    if (result != KeyEscape) {
         StartPopUpReading(name);
         RunCommandLoop();
     }

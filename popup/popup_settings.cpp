@@ -5,6 +5,8 @@
 // only ends the loop.
 #include "popup_settings.h"
 
+#include "input/key_codes.h"
+
 namespace {
 
 const char popup_bar[] =
@@ -13,14 +15,14 @@ static_assert(sizeof popup_bar == 81, "the bar fills columns 1 to 80");
 
 // The columns of the labels of the bar above, counted from 0.
 const MouseRange popup_ranges[] = {
-    {11, 14, -73},  // PGUP
-    {17, 20, -81},  // PGDN
-    {23, 26, -71},  // HOME
-    {29, 31, -79},  // END
-    {34, 40, -59},  // F1=HELP
-    {43, 46, -75},  // Left
-    {49, 53, -77},  // Right
-    {70, 79, 27},   // ESC TO END
+    {11, 14, KeyPageUp},    // PGUP
+    {17, 20, KeyPageDown},  // PGDN
+    {23, 26, KeyHome},      // HOME
+    {29, 31, KeyEnd},       // END
+    {34, 40, KeyF1},        // F1=HELP
+    {43, 46, KeyLeft},      // Left
+    {49, 53, KeyRight},     // Right
+    {70, 79, KeyEscape},    // ESC TO END
 };
 
 const char popup_help[] =

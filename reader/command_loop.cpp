@@ -13,6 +13,7 @@
 #include "go_to_page.h"
 #include "help_screen.h"
 #include "input/input.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "page_display.h"
@@ -25,10 +26,6 @@
 bool ReaderEnded = false;
 
 namespace {
-
-constexpr int KeyF2 = -60;
-constexpr int KeyF3 = -61;
-constexpr int KeyF4 = -62;
 
 // What a command does. The table below holds these numbers rather than
 // procedure addresses, which would each need a relocation in the stub.
@@ -44,20 +41,20 @@ struct Command {
 };
 
 const Command commands[] = {
-    {27, Escape, Escape},
-    {-59, Help, Nothing},                // F1
-    {-72, CursorUp, CursorUp},           // Up
-    {-80, CursorDown, CursorDown},       // Down
-    {-75, ShiftLeft, ShiftLeft},         // Left
-    {-77, ShiftRight, ShiftRight},       // Right
-    {-60, Print, Nothing},               // F2
-    {-61, MarkStart, MarkStart},         // F3
-    {-62, MarkEnd, MarkEnd},             // F4
-    {-63, GoTo, GoTo},                   // F5
-    {-71, FirstPage, FirstPage},         // Home
-    {-73, PreviousPage, PreviousPage},   // PgUp
-    {-79, FurthestPage, FurthestPage},   // End
-    {-81, NextPage, Nothing},            // PgDn
+    {KeyEscape, Escape, Escape},
+    {KeyF1, Help, Nothing},
+    {KeyUp, CursorUp, CursorUp},
+    {KeyDown, CursorDown, CursorDown},
+    {KeyLeft, ShiftLeft, ShiftLeft},
+    {KeyRight, ShiftRight, ShiftRight},
+    {KeyF2, Print, Nothing},
+    {KeyF3, MarkStart, MarkStart},
+    {KeyF4, MarkEnd, MarkEnd},
+    {KeyF5, GoTo, GoTo},
+    {KeyHome, FirstPage, FirstPage},
+    {KeyPageUp, PreviousPage, PreviousPage},
+    {KeyEnd, FurthestPage, FurthestPage},
+    {KeyPageDown, NextPage, Nothing},
 };
 
 // Carries out one action of the command table.

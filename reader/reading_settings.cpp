@@ -3,17 +3,19 @@
 // in force.
 #include "reading_settings.h"
 
+#include "input/key_codes.h"
+
 namespace {
 
 const MouseRange document_ranges[] = {
-    {10, 13, -73},  // PGUP
-    {16, 19, -81},  // PGDN
-    {22, 25, -71},  // HOME
-    {28, 30, -79},  // END
-    {33, 39, -59},  // F1=HELP
-    {42, 45, -75},  // Left
-    {48, 52, -77},  // Right
-    {70, 79, 27},   // ESC TO END
+    {10, 13, KeyPageUp},    // PGUP
+    {16, 19, KeyPageDown},  // PGDN
+    {22, 25, KeyHome},      // HOME
+    {28, 30, KeyEnd},       // END
+    {33, 39, KeyF1},        // F1=HELP
+    {42, 45, KeyLeft},      // Left
+    {48, 52, KeyRight},     // Right
+    {70, 79, KeyEscape},    // ESC TO END
 };
 
 const char document_help[] =

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "backend.h"
+#include "input/key_codes.h"
 #include "input/key_decoder.h"
 #include "input/mouse.h"
 
@@ -35,7 +36,7 @@ int FileEvents() {
     int filed = 0;
     // Other keys and clicks than Escape would act unseen behind the notice.
     for (const InputEvent& event : events) {
-        if (only_escape_taken && (event.kind != InputEvent::Kind::Key || event.key != 27)) continue;
+        if (only_escape_taken && (event.kind != InputEvent::Kind::Key || event.key != KeyEscape)) continue;
         if (event.wheel) {
             const int64_t now = Backend().NowMs();
             if (event.key == last_wheel_key && now - last_wheel_ms < WheelTogetherMs) continue;

@@ -4,6 +4,7 @@
 #include "input/key_decoder.h"
 
 #include "cp437.h"
+#include "input/key_codes.h"
 #include "utf8.h"
 
 namespace {
@@ -44,37 +45,37 @@ struct Sequence {
     int16_t code;
 };
 constexpr Sequence FixedSequences[] = {
-    {"OA", -0x48},  // SS3 A: cursor up (application cursor keys)
-    {"OB", -0x50},  // SS3 B: cursor down
-    {"OC", -0x4D},  // SS3 C: cursor right
-    {"OD", -0x4B},  // SS3 D: cursor left
-    {"OH", -0x47},  // SS3 H: Home
-    {"OF", -0x4F},  // SS3 F: End
-    {"OP", -0x3B},  // SS3 P: F1
-    {"OQ", -0x3C},  // SS3 Q: F2
-    {"OR", -0x3D},  // SS3 R: F3
-    {"OS", -0x3E},  // SS3 S: F4
-    {"Oa", -0x8D},  // rxvt SS3 a: Ctrl-Up
-    {"Ob", -0x91},  // rxvt SS3 b: Ctrl-Down
-    {"Oc", -0x74},  // rxvt SS3 c: Ctrl-Right
-    {"Od", -0x73},  // rxvt SS3 d: Ctrl-Left
-    {"OM", 13},     // SS3 M: keypad Enter (application keypad)
-    {"Oj", '*'},    // SS3 j: keypad *
-    {"Ok", '+'},    // SS3 k: keypad +
-    {"Ol", ','},    // SS3 l: keypad ,
-    {"Om", '-'},    // SS3 m: keypad -
-    {"On", '.'},    // SS3 n: keypad .
-    {"Oo", '/'},    // SS3 o: keypad /
-    {"OX", '='},    // SS3 X: keypad =
-    {"[[A", -0x3B},  // Linux console CSI [ A..E: F1..F5
-    {"[[B", -0x3C},
-    {"[[C", -0x3D},
-    {"[[D", -0x3E},
-    {"[[E", -0x3F},
-    {"[a", -0x48},  // rxvt CSI a..d: Shift-Up, Shift-Down, Shift-Right, Shift-Left
-    {"[b", -0x50},
-    {"[c", -0x4D},
-    {"[d", -0x4B},
+    {"OA", KeyUp},          // SS3 A: cursor up (application cursor keys)
+    {"OB", KeyDown},        // SS3 B: cursor down
+    {"OC", KeyRight},       // SS3 C: cursor right
+    {"OD", KeyLeft},        // SS3 D: cursor left
+    {"OH", KeyHome},        // SS3 H: Home
+    {"OF", KeyEnd},         // SS3 F: End
+    {"OP", KeyF1},          // SS3 P: F1
+    {"OQ", KeyF2},          // SS3 Q: F2
+    {"OR", KeyF3},          // SS3 R: F3
+    {"OS", KeyF4},          // SS3 S: F4
+    {"Oa", KeyCtrlUp},      // rxvt SS3 a: Ctrl-Up
+    {"Ob", KeyCtrlDown},    // rxvt SS3 b: Ctrl-Down
+    {"Oc", KeyCtrlRight},   // rxvt SS3 c: Ctrl-Right
+    {"Od", KeyCtrlLeft},    // rxvt SS3 d: Ctrl-Left
+    {"OM", KeyEnter},       // SS3 M: keypad Enter (application keypad)
+    {"Oj", '*'},            // SS3 j: keypad *
+    {"Ok", '+'},            // SS3 k: keypad +
+    {"Ol", ','},            // SS3 l: keypad ,
+    {"Om", '-'},            // SS3 m: keypad -
+    {"On", '.'},            // SS3 n: keypad .
+    {"Oo", '/'},            // SS3 o: keypad /
+    {"OX", '='},            // SS3 X: keypad =
+    {"[[A", KeyF1},         // Linux console CSI [ A..E: F1..F5
+    {"[[B", KeyF2},
+    {"[[C", KeyF3},
+    {"[[D", KeyF4},
+    {"[[E", KeyF5},
+    {"[a", KeyUp},          // rxvt CSI a..d: Shift-Up, Shift-Down, Shift-Right, Shift-Left
+    {"[b", KeyDown},
+    {"[c", KeyRight},
+    {"[d", KeyLeft},
 };
 
 // Final bytes of CSI and SS3 that name a key; the modifier is a parameter.
@@ -133,8 +134,8 @@ int WithAlt(int code) {
 int AltCode(uint8_t c) {
     if (c >= 'a' && c <= 'z') return -AltLetterScans[c - 'a'];
     if (c >= 'A' && c <= 'Z') return -AltLetterScans[c - 'A'];
-    if (c >= '1' && c <= '9') return -(0x78 + (c - '1'));
-    if (c == '0') return -0x81;
+    if (c >= '1' && c <= '9') return KeyAlt1 - (c - '1');
+    if (c == '0') return KeyAlt0;
     for (const AltScan& a : AltOtherScans)
         if (static_cast<uint8_t>(a.ch) == c) return -a.scan;
     return 0;
@@ -142,9 +143,9 @@ int AltCode(uint8_t c) {
 
 // A byte that is a key by itself.
 int PlainByteCode(uint8_t c) {
-    if (c == 0) return -0x03;  // Ctrl-@ (Ctrl-Space)
-    if (c == 0x7F) return 8;   // Backspace
-    if (c == '\n') return 13;  // Enter
+    if (c == 0) return KeyCtrlSpace;
+    if (c == KeyRubOut) return KeyBackspace;
+    if (c == '\n') return KeyEnter;
     return c;
 }
 
@@ -196,7 +197,8 @@ Scan ReadParams(const uint8_t* b, size_t n, size_t i, Params& p, size_t& length)
 // One SGR or X10 mouse report: raw button code b at cell (x, y).
 void EmitMouse(InputEvents& out, int& held, int b, int x, int y, bool release) {
     if (b & 64) {  // wheel: up and down page the text
-        if (!release && !(b & 32) && (b & 3) < 2) EmitKey(out, (b & 3) == 0 ? -0x49 : -0x51, true);
+        if (!release && !(b & 32) && (b & 3) < 2)
+            EmitKey(out, (b & 3) == 0 ? KeyPageUp : KeyPageDown, true);
         return;
     }
     if (b & 128) return;  // extra buttons
@@ -236,7 +238,7 @@ void EmitFinal(InputEvents& out, const Params& p, int modifier_index, int extra_
         return;
     }
     if (p.final == 'Z') {  // CSI Z: Shift-Tab
-        EmitKey(out, -0x0F);
+        EmitKey(out, KeyShiftTab);
         return;
     }
     for (const Letter& l : LetterKeys)
@@ -288,7 +290,7 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
                     InputEvents& out, int& held) {
     if (n == 1) {
         if (!flush) return 0;
-        EmitKey(out, 27);
+        EmitKey(out, KeyEscape);
         return 1;
     }
     uint8_t c = b[1];
@@ -322,7 +324,7 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
             size_t used = DecodeEscape(b + 1, n - 1, flush, Alt, out, held);
             return used == 0 ? 0 : used + 1;
         }
-        EmitKey(out, 27);
+        EmitKey(out, KeyEscape);
         return 1;
     }
     int alt = AltCode(c);

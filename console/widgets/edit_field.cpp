@@ -3,6 +3,7 @@
 #include "widgets/edit_field.h"
 
 #include "screen/drawing.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 
 namespace {
@@ -23,11 +24,11 @@ void EditField(std::string& field, int colour) {
     ShowField(field, row, first_column, position, colour);
     for (;;) {
         int key = WaitKeyCode();
-        if (key == 13 || key == 27) return;
-        if (key == -75 || key == 8) {  // Left, Backspace: move only
+        if (key == KeyEnter || key == KeyEscape) return;
+        if (key == KeyLeft || key == KeyBackspace) {  // move only
             if (position == 0) continue;
             --position;
-        } else if (key == -77) {  // Right
+        } else if (key == KeyRight) {
             if (position < last) ++position;
         } else if (key > 0) {
             field[static_cast<size_t>(position)] = static_cast<char>(key);

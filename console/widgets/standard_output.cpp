@@ -6,6 +6,7 @@
 #include "backend.h"
 #include "cp437.h"
 #include "input/input.h"
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "screen/text_memory.h"
 
@@ -87,14 +88,14 @@ std::string ReadInputLine() {
     };
     for (;;) {
         int key = WaitKeyCode();
-        if (key == 13 || key == 0) break;  // Enter
-        if (key == 27) {
+        if (key == KeyEnter || key == 0) break;
+        if (key == KeyEscape) {
             if (InputEnded() && !KeyWaiting()) break;  // the end of input ends the line
             // Escape throws the typed line away; the line is read on.
             while (!line.empty()) rub_out();
             continue;
         }
-        if (key == 8 || key == 127) {  // Backspace (127 from some terminals)
+        if (key == KeyBackspace || key == KeyRubOut) {
             if (!line.empty()) rub_out();
             continue;
         }

@@ -2,6 +2,7 @@
 // the cursor and paging keys move the highlight, any other key ends the menu.
 #include "widgets/vertical_menu.h"
 
+#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "screen/text_memory.h"
 
@@ -26,7 +27,7 @@ void VerticalMenu(const std::string* items, int visible_rows, int& count_in_key_
                   int normal_colour, int highlight_colour, int top, int left) {
     const int count = count_in_key_out;
     if (count < 1 || items == nullptr) {  // nothing to choose from: as if Escape
-        count_in_key_out = 27;
+        count_in_key_out = KeyEscape;
         choice = 0;
         return;
     }
@@ -45,33 +46,33 @@ void VerticalMenu(const std::string* items, int visible_rows, int& count_in_key_
         int key = WaitKeyCode();
         int step;
         switch (key) {
-        case -80:  // Down
+        case KeyDown:
             if (choice == count) {
                 draw = false;
                 break;
             }
             if (++choice > last) ++first, ++last;
             break;
-        case -72:  // Up
+        case KeyUp:
             if (choice == 1) {
                 draw = false;
                 break;
             }
             if (--choice < first) --first, --last;
             break;
-        case -71:  // Home
+        case KeyHome:
             choice = first = 1;
             last = height;
             break;
-        case -79:  // End
+        case KeyEnd:
             choice = last = count;
             first = count - height + 1;
             break;
-        case -73:  // PgUp
+        case KeyPageUp:
             step = last - first + 1 < first - 1 ? last - first + 1 : first - 1;
             choice -= step, first -= step, last -= step;
             break;
-        case -81:  // PgDn
+        case KeyPageDown:
             step = last - first + 1 < count - last ? last - first + 1 : count - last;
             choice += step, first += step, last += step;
             break;
