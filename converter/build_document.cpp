@@ -21,6 +21,7 @@
 #include "name_text.h"
 #include "stub_layout.h"
 #include "text.h"
+#include "text_kind.h"
 
 using namespace converter;  // the run state
 
@@ -29,8 +30,13 @@ BuildServices DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes};
 namespace {
 const char* const StubNamePlaceholder = "    KIVO.EXE";
 const char* const StubPagePlaceholder = "2222";
+const char StubKindPlaceholder = 'P';
 // Characters of the name field the converter writes; the rest stay ".EXE".
 constexpr size_t NameFieldWritten = 8;
+
+// "File copied." says on the same line which kind of text the document shows.
+const char* const Utf8TextCopied = "File copied. It is shown as UTF-8 text.";
+const char* const PcTextCopied = "File copied. It is shown as PC text (code page 437).";
 
 // The ways a build can fail, each with the message that tells the user.
 enum class Failure { None, Stub, Source, Target };
@@ -52,7 +58,7 @@ void ShowFailure(Failure failure) {
 // Where the file system shares the source's extents with the document, the
 // text is not copied at all and its lines are counted from the source.
 static_assert(CopyBlock <= static_cast<int64_t>(FileBlockBytes), "a block fits the copy buffer");
-Failure CopyText(int source, int target, int64_t size, LineTally& tally) {
+Failure CopyText(int source, int target, int64_t size, LineTally& tally, TextKindTally* kind) {
     AdviseSequentialRead(source);
     const bool shared = DocumentServices.ShareText != nullptr &&
                         DocumentServices.ShareText(source, target, StubSize, size);
@@ -63,22 +69,26 @@ Failure CopyText(int source, int target, int64_t size, LineTally& tally) {
         const char* block = ReadFileBlock(source, position, bytes);
         if (block == nullptr) return Failure::Source;
         tally.Add(block, bytes);
+        if (kind != nullptr) kind->Add(block, bytes);
         if (!shared && !DocumentServices.WriteTarget(target, block, bytes)) return Failure::Target;
     }
     return Failure::None;
 }
 
-// The page count, known once the text is copied, into its field.
-Failure WritePageCount(int target, int64_t lines) {
-    const std::string field = PageCountFieldText(PageCount(lines));
+// The page count and the text kind, known once the text is copied, into
+// their fields, which lie side by side.
+static_assert(TextKindFieldOffset == PageCountFieldOffset + PageCountFieldLength, "one write");
+Failure WriteCountAndKind(int target, int64_t lines, TextKind kind) {
+    const std::string field = PageCountFieldText(PageCount(lines)) + static_cast<char>(kind);
     SeekFile(target, PageCountFieldOffset);
     if (FileError != 0 || !DocumentServices.WriteTarget(target, field.data(), field.size()))
         return Failure::Target;
     return Failure::None;
 }
 
-// Stub, fields and text into a temporary file, renamed over the target.
-Failure WriteDocument(const std::string& source_path, int64_t size) {
+// Stub, fields and text into a temporary file, renamed over the target;
+// kind becomes the text kind recorded.
+Failure WriteDocument(const std::string& source_path, int64_t size, TextKind& kind) {
     std::string stub;
     if (!ReadOwnFileEnd(StubSize, stub) || !StubLooksSealed(stub)) return Failure::Stub;
     FillStubFields(stub, TargetName, 0);
@@ -93,9 +103,13 @@ Failure WriteDocument(const std::string& source_path, int64_t size) {
     if (failure == Failure::None && !DocumentServices.WriteTarget(target, stub.data(), stub.size()))
         failure = Failure::Target;
     LineTally tally;
-    if (failure == Failure::None) failure = CopyText(source, target, size, tally);
+    TextKindTally kind_tally;
+    const bool forced = ForcedTextKind != 0;
+    if (failure == Failure::None)
+        failure = CopyText(source, target, size, tally, forced ? nullptr : &kind_tally);
     CloseFile(source);
-    if (failure == Failure::None) failure = WritePageCount(target, tally.Lines());
+    kind = forced ? static_cast<TextKind>(ForcedTextKind) : kind_tally.Kind(true);
+    if (failure == Failure::None) failure = WriteCountAndKind(target, tally.Lines(), kind);
     if (failure == Failure::None && !CommitTemporary(target_path)) failure = Failure::Target;
     if (failure != Failure::None) AbandonTemporary();
     return failure;
@@ -125,7 +139,8 @@ bool StubLooksSealed(const std::string& stub) {
     if (static_cast<int64_t>(stub.size()) != StubSize) return false;
     if (stub.compare(0, 4, "\x7f" "ELF") != 0) return false;  // a program file
     return stub.compare(NameFieldOffset, NameFieldLength, StubNamePlaceholder) == 0 &&
-           stub.compare(PageCountFieldOffset, PageCountFieldLength, StubPagePlaceholder) == 0;
+           stub.compare(PageCountFieldOffset, PageCountFieldLength, StubPagePlaceholder) == 0 &&
+           stub[TextKindFieldOffset] == StubKindPlaceholder;
 }
 
 void FillStubFields(std::string& stub, const std::string& target_name, int64_t lines) {
@@ -148,10 +163,11 @@ void BuildDocument() {
         ShowFailure(Failure::Source);
         return;
     }
-    const Failure failure = WriteDocument(source_path, size);
+    TextKind kind = TextKind::Pc;
+    const Failure failure = WriteDocument(source_path, size, kind);
     if (failure != Failure::None) {
         ShowFailure(failure);
         return;
     }
-    ShowMessage("File copied.");
+    ShowMessage(kind == TextKind::Utf8 ? Utf8TextCopied : PcTextCopied);
 }

@@ -13,6 +13,7 @@
 #include "file_names.h"
 #include "files/text_reading.h"
 #include "files/dos_files.h"
+#include "linux_options.h"
 #include "manual.h"
 #include "prompted_input.h"
 #include "text.h"
@@ -47,7 +48,8 @@ int RunConverter() {
     ResetConverterState();
     SaveScreenAndClear();
     OpenOwnFile(OwnFileOverride.empty() ? OwnExecutablePath() : OwnFileOverride);
-    const std::string tail = CommandLine();
+    std::string tail = CommandLine();
+    ForcedTextKind = TakeTextKindOption(tail);
     SplitCommandLine(tail, SourceName, TargetName);
     DrawConverterFrame();
     int mode = RecordDirectory;

@@ -11,6 +11,7 @@ int SavedScreenColour = 7;
 int MonitorKind = 7;
 int BarColour = 31;
 int MessageColour = 7;
+char ForcedTextKind = 0;
 
 void ResetConverterState() {
     SourceName.clear();
@@ -23,5 +24,6 @@ void ResetConverterState() {
     MonitorKind = 7;
     BarColour = 31;
     MessageColour = 7;
+    ForcedTextKind = 0;
 }
 }  // namespace converter

@@ -17,6 +17,9 @@ extern int SavedScreenColour;
 extern int MonitorKind;
 extern int BarColour;      // frame and title
 extern int MessageColour;  // message lines, and the clear at start
+// The text kind the command line asks for ('P' or 'U'); 0: decided from
+// the text.
+extern char ForcedTextKind;
 
 // Back to the values before a run (tests run the converter many times).
 void ResetConverterState();

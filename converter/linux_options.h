@@ -6,3 +6,6 @@
 // When the first word of the command line is one of these options: true,
 // and reply is what kivo writes to standard output before it ends.
 bool LinuxOptionReply(int argc, const char* const* argv, std::string& reply);
+// --pc or --utf8 as the first word of a command line: the text kind it
+// forces ('P' or 'U'), and the word taken off the line; else 0.
+char TakeTextKindOption(std::string& command_line);

@@ -23,6 +23,7 @@
 #include "reading_settings.h"
 #include "startup.h"
 #include "stub_layout.h"
+#include "text_kind.h"
 #include "text.h"
 
 std::string ManualDirectoryOverride;
@@ -53,7 +54,8 @@ void ReadManual(const std::string& path, const std::string& manual_stub) {
     ResetReaderState();
     UseReadingSettings(DocumentSettings);
     SetDocumentFields(Field(manual_stub, NameFieldOffset, NameFieldLength),
-                      Field(manual_stub, PageCountFieldOffset, PageCountFieldLength));
+                      Field(manual_stub, PageCountFieldOffset, PageCountFieldLength),
+                      manual_stub[TextKindFieldOffset] == static_cast<char>(TextKind::Utf8));
     StartReader(path, NumberText(ManualTopicOffset));
     RunCommandLoop();
     InstallBackend(converter_backend);
@@ -69,7 +71,8 @@ bool CarriesStub(const std::string& document_start, const std::string& own_stub)
     for (size_t i = 0; i < own_stub.size(); ++i) {
         if (document_start[i] == own_stub[i]) continue;
         if (Outside(i, NameFieldOffset, NameFieldLength) &&
-            Outside(i, PageCountFieldOffset, PageCountFieldLength))
+            Outside(i, PageCountFieldOffset, PageCountFieldLength) &&
+            Outside(i, TextKindFieldOffset, TextKindFieldLength))
             return false;
     }
     return true;

@@ -1,7 +1,7 @@
 // Build tool: turns the linked reader program into the stub image: packed
 // with the unpacker into a self-unpacking stub, or (without an unpacker, as
 // the sanitizer build has it) the program itself without its section
-// headers. Finds the two fields, fails when the stub is larger than
+// headers. Finds the fields, fails when the stub is larger than
 // TextOrigin, pads it to exactly TextOrigin bytes and writes the layout
 // constants for the converter, and a report of where the bytes go.
 //   seal_stub <program> <unpacker or -> <text-origin> <stub-out> <layout-header-out> <report-out>
@@ -132,14 +132,16 @@ int main(int argc, char** argv) {
               "#pragma once\n#include <cstdint>\n\n"
            << "constexpr int64_t StubSize = " << text_origin << ";\n"
            << "constexpr int NameFieldOffset = " << at << ";\n"
-           << "constexpr int PageCountFieldOffset = " << at + 16 << ";\n";
+           << "constexpr int PageCountFieldOffset = " << at + 16 << ";\n"
+           << "constexpr int TextKindFieldOffset = " << at + 20 << ";\n";
     if (!header) return Fail(std::string("cannot write ") + argv[5]);
 
     std::ofstream report(argv[6], std::ios::trunc);
     report << "stub (TextOrigin): " << text_origin << " bytes\n"
            << "loaded:            " << loaded << " bytes\n"
            << "padding:           " << text_origin - static_cast<long>(loaded) << " bytes\n"
-           << packing << "name field at " << at << ", page count field at " << at + 16 << "\n"
+           << packing << "name field at " << at << ", page count field at " << at + 16
+           << ", text kind field at " << at + 20 << "\n"
            << sections;
     return report ? 0 : Fail(std::string("cannot write ") + argv[6]);
 }

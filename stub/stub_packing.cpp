@@ -62,7 +62,7 @@ bool Compress(const std::string& image, std::string& packed) {
 }
 }  // namespace
 
-std::string FieldPlaceholders() { return std::string("    KIVO.EXE") + std::string(4, '\0') + "2222"; }
+std::string FieldPlaceholders() { return std::string("    KIVO.EXE") + std::string(4, '\0') + "2222P"; }
 
 bool FindPlaceholders(const std::string& image, size_t& at, std::string& error) {
     const std::string placeholders = FieldPlaceholders();

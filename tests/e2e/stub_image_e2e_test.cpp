@@ -52,6 +52,7 @@ TEST(StubImage, StaticProgramOfTextOriginBytesWithPlainFields) {
     EXPECT_LE(static_cast<uint64_t>(PageCountFieldOffset + PageCountFieldLength), loaded_end);
     EXPECT_EQ(stub.substr(NameFieldOffset, NameFieldLength), "    KIVO.EXE");
     EXPECT_EQ(stub.substr(PageCountFieldOffset, PageCountFieldLength), "2222");
+    EXPECT_EQ(stub.substr(TextKindFieldOffset, TextKindFieldLength), "P");
 }
 
 // Nothing from the environment is needed: no PATH, no HOME, no locale.

@@ -26,7 +26,7 @@ std::string RightJustified(const std::string& text, size_t length) {
 // Where the name field lies in this stub: the built layout when the stub is
 // the sealed one, else wherever the placeholders are; npos when neither.
 size_t NameFieldAt(const std::string& stub) {
-    const std::string placeholders = std::string("    KIVO.EXE") + std::string(4, '\0') + "2222";
+    const std::string placeholders = std::string("    KIVO.EXE") + std::string(4, '\0') + "2222P";
 #ifdef KIVO_HAVE_STUB_LAYOUT
     if (static_cast<int64_t>(stub.size()) == StubSize &&
         stub.compare(NameFieldOffset, placeholders.size(), placeholders) == 0)
@@ -43,7 +43,8 @@ std::string ReadWholeFile(const std::string& path) {
 }  // namespace
 
 std::string AssembleDocument(const std::string& stub, const std::string& name_field,
-                             const std::string& page_count_field, const std::string& text) {
+                             const std::string& page_count_field, const std::string& text,
+                             TextKind kind) {
     std::string document = stub;
     document.resize(static_cast<size_t>(TextOrigin), '\0');
     const size_t at = NameFieldAt(stub);
@@ -52,12 +53,14 @@ std::string AssembleDocument(const std::string& stub, const std::string& name_fi
         const size_t count_at = at + 16;  // four NULs lie between the fields
         document.replace(count_at, PageCountFieldLength,
                          RightJustified(page_count_field, PageCountFieldLength));
+        document[count_at + PageCountFieldLength] = static_cast<char>(kind);
     }
     return document + text;
 }
 
 std::string WriteDocument(const std::string& dir, const std::string& name,
-                          const std::string& page_count_field, const std::string& text) {
+                          const std::string& page_count_field, const std::string& text,
+                          TextKind kind) {
     const std::string stub_path = std::string(KIVO_BIN_DIR) + "/kivo-stub";
     const std::string stub = ReadWholeFile(stub_path);
     if (static_cast<int64_t>(stub.size()) != TextOrigin) {
@@ -66,7 +69,7 @@ std::string WriteDocument(const std::string& dir, const std::string& name,
         return "";
     }
     const std::string path = dir + "/" + name;
-    const std::string document = AssembleDocument(stub, name, page_count_field, text);
+    const std::string document = AssembleDocument(stub, name, page_count_field, text, kind);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(document.data(), static_cast<std::streamsize>(document.size()));
     out.close();

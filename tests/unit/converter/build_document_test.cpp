@@ -21,6 +21,7 @@
 using namespace converter;  // the run state
 
 namespace {
+const std::string Copied = "File copied. It is shown as PC text (code page 437).";
 
 TEST(NameFieldText, RightJustifiedNameWithoutDirectory) {
     struct Case {
@@ -121,7 +122,7 @@ TEST_F(BuildTest, DocumentIsTheStubWithItsFieldsThenTheText) {
     const std::string text = TextOfLines(622);
     dir_.Write("A.TXT", text);
     BuildDocument();
-    EXPECT_EQ(LastMessage(), "File copied.");
+    EXPECT_EQ(LastMessage(), Copied);
     const std::string document = dir_.Read("A.EXE");
     ASSERT_EQ(document.size(), static_cast<size_t>(StubSize) + text.size());
     EXPECT_EQ(document.substr(NameFieldOffset, NameFieldLength), "       A.EXE");
@@ -136,7 +137,7 @@ TEST_F(BuildTest, NamesAreFoundWhateverTheirCaseOnTheHost) {
     SourceName = "NOTES.TXT";
     TargetName = "NOTES.EXE";
     BuildDocument();
-    EXPECT_EQ(LastMessage(), "File copied.");
+    EXPECT_EQ(LastMessage(), Copied);
     EXPECT_EQ(dir_.Read("NOTES.EXE"), Document("one\ntwo\n", 2));
     dir_.Write("mixed.exe", "old");
     TargetName = "MIXED.EXE";
@@ -176,7 +177,7 @@ TEST_F(BuildTest, TextIsCopiedInBlocksThenThePageCountIsFilledIn) {
         BuildDocument();
         std::vector<size_t> expected = {static_cast<size_t>(StubSize)};
         expected.insert(expected.end(), c.text_blocks.begin(), c.text_blocks.end());
-        expected.push_back(PageCountFieldLength);  // counted while copying
+        expected.push_back(PageCountFieldLength + TextKindFieldLength);  // counted while copying
         EXPECT_EQ(written_blocks(), expected) << c.size << " bytes";
         EXPECT_EQ(dir_.Read("A.EXE").substr(static_cast<size_t>(StubSize)), text) << c.size << " bytes";
     }
@@ -214,9 +215,9 @@ TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
         BuildDocument();
         std::vector<size_t> expected = {static_cast<size_t>(StubSize)};
         expected.insert(expected.end(), c.text_blocks.begin(), c.text_blocks.end());
-        expected.push_back(PageCountFieldLength);
+        expected.push_back(PageCountFieldLength + TextKindFieldLength);
         EXPECT_EQ(written_blocks(), expected) << c.what;
-        EXPECT_EQ(LastMessage(), "File copied.") << c.what;
+        EXPECT_EQ(LastMessage(), Copied) << c.what;
         EXPECT_EQ(dir_.Read("A.EXE"), Document(text, lines)) << c.what;
     }
 }
@@ -257,7 +258,7 @@ TEST_F(BuildTest, SpaceTestPassesAtEqualAndFailsOneByteShort) {
     };
     const Case cases[] = {
         {5000 + SpaceMargin - 1, "Not enough space on the requested drive to create new file.", false},
-        {5000 + SpaceMargin, "File copied.", true},
+        {5000 + SpaceMargin, Copied, true},
     };
     for (const Case& c : cases) {
         dir_.Write("A.EXE", "old target");
@@ -293,7 +294,7 @@ TEST_F(BuildTest, WhatPassesTheSpaceTestFitsOnTheDisk) {
     };
     const Case cases[] = {
         {size + StubSize - 1, "Not enough space on the requested drive to create new file."},
-        {size + StubSize, "File copied."},
+        {size + StubSize, Copied},
         {size + 15000, "Not enough space on the requested drive to create new file."},
     };
     for (const Case& c : cases) {
@@ -320,7 +321,7 @@ TEST_F(BuildTest, CopyingIsOnTheScreenBeforeTheFirstByteIsWritten) {
     dir_.Write("A.TXT", TextOfLines(50));
     BuildDocument();
     EXPECT_TRUE(copying_shown_before_writing);
-    EXPECT_EQ(LastMessage(), "File copied.");
+    EXPECT_EQ(LastMessage(), Copied);
 }
 
 TEST_F(BuildTest, SpaceIsAskedWhereTheTargetGoes) {
@@ -440,3 +441,37 @@ TEST_F(BuildTest, ASignalWhileWritingRemovesTheTemporaryFile) {
 }
 
 }  // namespace
+
+// The text kind is decided over the whole text, also past the first block
+// the copy reads, unless the command line forced it; the field says which,
+// and so does the message line.
+TEST_F(BuildTest, TextKindIsRecordedAndSaid) {
+    const std::string late_accent = std::string(3 << 20, 'x') + "\xc3\xa9\n";
+    const std::string late_pc_byte = "\xc3\xa9 " + std::string(3 << 20, 'x') + "\x82\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        char forced;
+        char field;
+    } cases[] = {
+        {"ASCII", "plain\r\n", 0, 'P'},
+        {"accents", "Caf\xc3\xa9 cr\xc3\xa8me\n", 0, 'U'},
+        {"a tab", "\tTabbed line\n", 0, 'U'},
+        {"code page 437", "Caf\x82\n", 0, 'P'},
+        {"an accent after three blocks", late_accent, 0, 'U'},
+        {"a PC byte after three blocks", late_pc_byte, 0, 'P'},
+        {"--pc on UTF-8", "Caf\xc3\xa9\n", 'P', 'P'},
+        {"--utf8 on code page 437", "Caf\x82\n", 'U', 'U'},
+        {"--utf8 on ASCII", "plain\n", 'U', 'U'},
+    };
+    for (const Case& c : cases) {
+        dir_.Write("A.TXT", c.text);
+        ForcedTextKind = c.forced;
+        BuildDocument();
+        const std::string document = dir_.Read("A.EXE");
+        EXPECT_EQ(document[TextKindFieldOffset], c.field) << c.what;
+        EXPECT_EQ(document.substr(static_cast<size_t>(StubSize)), c.text) << c.what;
+        EXPECT_EQ(LastMessage(), c.field == 'U' ? "File copied. It is shown as UTF-8 text." : Copied) << c.what;
+    }
+    ForcedTextKind = 0;
+}

@@ -24,6 +24,7 @@
 using namespace converter;
 
 namespace {
+const std::string Copied = "File copied. It is shown as PC text (code page 437).";
 
 class BuildFaultTest : public BuildFixture {
 protected:
@@ -161,7 +162,7 @@ TEST_F(BuildFaultTest, LinkedTargetIsWrittenThrough) {
             for (const auto& [link, points_to] : c.links)
                 ASSERT_EQ(symlink(points_to.c_str(), (dir_.path() + "/" + link).c_str()), 0) << c.what;
             BuildDocument();
-            EXPECT_EQ(LastMessage(), "File copied.") << c.what;
+            EXPECT_EQ(LastMessage(), Copied) << c.what;
             struct stat info {};
             ASSERT_EQ(lstat((dir_.path() + "/A.EXE").c_str(), &info), 0);
             EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;

@@ -26,13 +26,14 @@
 #include "screen/text_memory.h"
 
 // A stub as the build seals it: a program file of StubSize bytes with the
-// two placeholders at their offsets; the other bytes are a pattern.
+// three placeholders at their offsets; the other bytes are a pattern.
 inline std::string FakeStub() {
     std::string stub(static_cast<size_t>(StubSize), '\0');
     for (size_t i = 0; i < stub.size(); ++i) stub[i] = static_cast<char>('a' + i % 23);
     stub.replace(0, 4, "\x7f" "ELF");
     stub.replace(NameFieldOffset, NameFieldLength, "    KIVO.EXE");
     stub.replace(PageCountFieldOffset, PageCountFieldLength, "2222");
+    stub.replace(TextKindFieldOffset, TextKindFieldLength, "P");
     return stub;
 }
 

@@ -52,7 +52,7 @@ TEST_F(RunTest, PlainRunPutsItsLinesAtFixedRows) {
     Run({"a.txt"});
     const Frame screen = ClosingScreen();
     EXPECT_EQ(screen.Text(5, 3), "Copying...");
-    EXPECT_EQ(screen.Text(6, 3), "File copied.");
+    EXPECT_EQ(screen.Text(6, 3), "File copied. It is shown as PC text (code page 437).");
     EXPECT_EQ(screen.Text(7, 3), "Press any key.");
     EXPECT_EQ(screen.Text(4), "");  // nothing inside the frame above
     EXPECT_EQ(screen.At(5, 3).attribute, 7);
@@ -141,7 +141,7 @@ TEST_F(RunTest, ExistingTargetIsReplacedOnlyAfterY) {
         // The answer's row ends; the messages follow one a row.
         EXPECT_EQ(screen.Text(7, 3), c.replaced ? "Copying..." : "Press any key.") << c.answer;
         if (c.replaced) {
-            EXPECT_EQ(screen.Text(8, 3), "File copied.");
+            EXPECT_EQ(screen.Text(8, 3).substr(0, 12), "File copied.");
             EXPECT_EQ(screen.Text(9, 3), "Press any key.");
         }
         EXPECT_EQ(dir_.Read("A.EXE") != "old", c.replaced) << c.answer;

@@ -63,7 +63,7 @@ TEST(LinuxOptions, VersionIsTheReleaseOnOneLine) {
 TEST(LinuxOptions, UsageIsShortAndComplete) {
     std::string reply;
     ASSERT_EQ(ReplyTo({"--help"}, reply), UsageReply);
-    for (const char* part : {"SOURCE", "TARGET", "/H", "-h, --help", "--version", "kivo(1)"})
+    for (const char* part : {"SOURCE", "TARGET", "/H", "-h, --help", "--version", "--pc", "--utf8", "kivo(1)"})
         EXPECT_NE(reply.find(part), std::string::npos) << part;
     ASSERT_EQ(reply.back(), '\n');
     size_t lines = 0;
@@ -73,6 +73,31 @@ TEST(LinuxOptions, UsageIsShortAndComplete) {
         start = end + 1;
     }
     EXPECT_LE(lines, 23u);  // one screen, with the prompt below it
+}
+
+// --pc and --utf8 force the text kind only as the first word; the rest of
+// the line is the converter's as typed.
+TEST(LinuxOptions, TextKindOptionIsTakenOnlyAsTheFirstWord) {
+    struct Case {
+        std::string line;
+        char kind;
+        std::string rest;
+    } cases[] = {
+        {"--pc notes.txt", 'P', "notes.txt"},
+        {"--utf8 notes.txt out.exe", 'U', "notes.txt out.exe"},
+        {"--utf8\t  notes.txt", 'U', "notes.txt"},
+        {"--utf8", 'U', ""},
+        {"notes.txt --pc", 0, "notes.txt --pc"},
+        {"--PC notes.txt", 0, "--PC notes.txt"},
+        {"--utf-8 notes.txt", 0, "--utf-8 notes.txt"},
+        {"--pcx notes.txt", 0, "--pcx notes.txt"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        EXPECT_EQ(TakeTextKindOption(line), c.kind) << c.line;
+        EXPECT_EQ(line, c.rest) << c.line;
+    }
 }
 
 }  // namespace
