@@ -18,6 +18,7 @@ const ConsoleBackend inert = {
     .SuspendScreen = [] {},
     .ResumeScreen = [] {},
     .Restore = [] {},
+    .GoOnWorking = [] { return true; },
 };
 ConsoleBackend installed = inert;
 }  // namespace
@@ -27,4 +28,5 @@ const ConsoleBackend& Backend() { return installed; }
 void InstallBackend(const ConsoleBackend& backend) {
     installed = backend;
     if (!installed.WriteQuestion) installed.WriteQuestion = inert.WriteQuestion;
+    if (!installed.GoOnWorking) installed.GoOnWorking = inert.GoOnWorking;
 }

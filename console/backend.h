@@ -37,6 +37,11 @@ struct ConsoleBackend {
     void (*ResumeScreen)();
     // Puts the terminal back as it was before the program started.
     void (*Restore)();
+    // Asked now and then during long work (a listing of a large
+    // directory): takes in the input that came without waiting for more,
+    // and returns false when the work is to stop. A backend may leave it
+    // out: work then always goes on.
+    bool (*GoOnWorking)();
 };
 
 // The installed backend (a copy of the one given); an inert one until a

@@ -1,6 +1,7 @@
 // The file picker: counts, reads and sorts the names that "*.*" finds, frames
 // a window of at most 15 of them at rows 2 on, columns 62 to 75, and lets
-// VerticalMenu choose; any key but Escape takes the highlighted name.
+// VerticalMenu choose; any key but Escape takes the highlighted name. The
+// names of a large directory take a while: Escape meanwhile leaves at once.
 #include "pick_file.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "input/keyboard.h"
 #include "text.h"
 #include "widgets/vertical_menu.h"
+#include "work_check.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ void ShowNoFiles(const PickerColours& colours) {
 // since the count is left out, and one removed since leaves its element
 // blank, which no name is, and is dropped.
 std::vector<std::string> ReadSortedNames() {
+    StartWork();
     const int n = FileCount("*.*");
     if (n <= 0) return {};
     std::vector<std::string> file_names(static_cast<size_t>(n) + 1, Blanks(NameLength));
@@ -61,6 +64,10 @@ void PickFile(std::string& name, int& result) {
     const PickerColours colours = ChoosePickerColours(GetMonitorKind());
     name.clear();
     std::vector<std::string> file_names = ReadSortedNames();
+    if (WorkStopped()) {  // Escape while the names were read: nothing shown
+        result = 27;
+        return;
+    }
     const int n = file_names.empty() ? 0 : static_cast<int>(file_names.size()) - 1;
     if (n == 0) {
         ShowNoFiles(colours);

@@ -13,6 +13,7 @@
 
 #include "backend.h"
 #include "host_terminal.h"
+#include "input/input.h"
 #include "backends/monotonic_clock.h"
 #include "screen/presenter.h"
 #include "backends/spooler.h"
@@ -104,6 +105,9 @@ const ConsoleBackend popup_backend = {
     .ResumeScreen = [] {},
     // The host puts the terminal back after the pop-up.
     .Restore = [] {},
+    // Long work reads the terminal on: Escape, the host's signals and the
+    // terminal gone stop it.
+    .GoOnWorking = InputSaysGoOn,
 };
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "reader_state.h"
 #include "startup.h"
 #include "text.h"
+#include "work_check.h"
 
 void StartPopUpReader() {
     UseReadingSettings(PopUpSettings);
@@ -33,6 +34,7 @@ void StartPopUpReading(const std::string& name) {
     // for a long host name); the file is opened for reading only.
     const FileOpenerFunction opener = FileOpener;
     FileOpener = OpenDosFile;
+    StartWork();  // an alias names the directory again when its names changed
     OpenFile(Trim(name), DocumentHandle);
     FileOpener = opener;
     ShowFirstPage(0);  // the file was just opened: its text starts at byte 0

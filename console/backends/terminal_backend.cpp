@@ -312,6 +312,9 @@ const ConsoleBackend terminal = {
     .SuspendScreen = SuspendScreen,
     .ResumeScreen = ResumeScreen,
     .Restore = RestoreTerminal,
+    // Long work is not asked to stop: Ctrl-C ends the program through its
+    // signal at any moment, and the input may be answers still to be read.
+    .GoOnWorking = [] { return true; },
 };
 }  // namespace
 

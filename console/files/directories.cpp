@@ -12,6 +12,7 @@
 
 #include "files/dos_names.h"
 #include "file_error.h"
+#include "work_check.h"
 
 namespace {
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -24,9 +25,10 @@ bool PatternLengthOk(const std::string& pattern) {
     return false;
 }
 
-// Quicksort of texts, middle element as pivot; bytes compare unsigned.
+// Quicksort of texts, middle element as pivot; bytes compare unsigned. Long
+// work: a stop leaves the texts in some order.
 void QuickSort(std::string* texts, long low, long high, bool descending) {
-    while (low < high) {
+    while (low < high && WorkGoesOn()) {
         const std::string pivot = texts[low + (high - low) / 2];
         long i = low, j = high;
         while (i <= j) {

@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "work_check.h"
+
 namespace {
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -97,11 +99,14 @@ void SortEntries(std::vector<DosEntry>& entries) {
 // Each entry without a DOS name gets the lowest free alias number from the
 // count of earlier entries whose first alias is its own, plus one; a number
 // a name of the directory holds is passed over.
-void AssignAliases(std::vector<DosEntry>& entries, NameSet& taken) {
+// False when the work was stopped on the way.
+bool AssignAliases(std::vector<DosEntry>& entries, NameSet& taken) {
     NameNumbers stems;  // first aliases given so far, and how often
     AliasRuns aliases;
+    size_t named = 0;
     for (DosEntry& entry : entries) {
         if (!entry.dos.empty()) continue;
+        if (++named % 1024 == 0 && !WorkGoesOn()) return false;
         int64_t number = ++stems[ShortAlias(entry.host, 1)];
         for (;;) {
             const int64_t end = RunEnd(number);
@@ -117,13 +122,14 @@ void AssignAliases(std::vector<DosEntry>& entries, NameSet& taken) {
             ++number;
         }
     }
+    return true;
 }
 
 // Gives every entry a DOS name: upper-case 8.3 names keep theirs, other 8.3
 // names take their upper-case form when it is free, the rest get aliases.
 // Entries are in host-name order, so the result depends only on the names
-// in the directory.
-void AssignDosNames(std::vector<DosEntry>& entries) {
+// in the directory. False when the work was stopped on the way.
+bool AssignDosNames(std::vector<DosEntry>& entries) {
     NameSet taken;
     taken.reserve(entries.size());
     for (DosEntry& entry : entries) {
@@ -136,14 +142,14 @@ void AssignDosNames(std::vector<DosEntry>& entries) {
         std::string upper = UpperText(entry.host);
         if (IsUpperDosName(upper) && taken.insert(upper).second) entry.dos = upper;
     }
-    AssignAliases(entries, taken);
+    return WorkGoesOn() && AssignAliases(entries, taken);
 }
 }  // namespace
 
-void NameDosEntries(std::vector<DosEntry>& entries) {
+bool NameDosEntries(std::vector<DosEntry>& entries) {
     for (DosEntry& entry : entries) entry.dos.clear();
     SortEntries(entries);
-    AssignDosNames(entries);
+    return WorkGoesOn() && AssignDosNames(entries);
 }
 
 uint64_t DosNamingSteps() { return naming_steps; }

@@ -10,7 +10,9 @@
 
 // Sorts the entries by host name (bytes compared unsigned) and gives each
 // a DOS name unique within them; the names depend only on the host names.
-void NameDosEntries(std::vector<DosEntry>& entries);
+// Asks WorkGoesOn() on the way: false when the work was stopped (some
+// entries are then left without a name).
+bool NameDosEntries(std::vector<DosEntry>& entries);
 // The steps spent naming entries so far (comparisons and hashes of names
 // and numbers): n log n in a directory's size, never n squared.
 uint64_t DosNamingSteps();

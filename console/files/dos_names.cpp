@@ -14,6 +14,7 @@
 
 #include "files/dos_aliases.h"
 #include "files/text_reading.h"
+#include "work_check.h"
 
 namespace {
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -204,8 +205,8 @@ struct NamedDirectory {
 };
 NamedDirectory last_named;
 
-// The named entries of a host directory, or nullptr (errno says why). Valid
-// until the next call.
+// The named entries of a host directory, or nullptr (errno says why: EINTR
+// when the work was stopped). Valid until the next call.
 const std::vector<DosEntry>* NamedListing(const std::string& host_dir) {
     DIR* dir = opendir(host_dir.c_str());
     if (!dir) return nullptr;
@@ -213,27 +214,40 @@ const std::vector<DosEntry>* NamedListing(const std::string& host_dir) {
     fstat(dirfd(dir), &info);
     std::vector<std::pair<std::string, unsigned char>> read;
     read.reserve(last_named.read.size());
-    while (dirent* item = readdir(dir)) {
+    bool going_on = WorkGoesOn();
+    while (going_on) {
+        const dirent* item = readdir(dir);
+        if (!item) break;
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
         read.emplace_back(item->d_name, item->d_type);
+        if (read.size() % 64 == 0) going_on = WorkGoesOn();
     }
     // Where a link is read, what it points to may have changed: named again.
-    bool reuse = info.st_dev == last_named.device && info.st_ino == last_named.inode &&
+    bool reuse = going_on && info.st_dev == last_named.device && info.st_ino == last_named.inode &&
                  read == last_named.read;
     for (size_t i = 0; reuse && i < read.size(); ++i)
         reuse = read[i].second != DT_LNK && read[i].second != DT_UNKNOWN;
-    if (!reuse) {
+    if (going_on && !reuse) {
         std::vector<DosEntry> entries;
         entries.reserve(read.size());
-        for (const auto& [name, type] : read)
+        for (const auto& [name, type] : read) {
             entries.push_back(DosEntry{name, std::string(), IsRegular(dir, name.c_str(), type)});
-        NameDosEntries(entries);
-        last_named.device = info.st_dev;
-        last_named.inode = info.st_ino;
-        last_named.read = std::move(read);
-        last_named.entries = std::move(entries);
+            if (entries.size() % 64 == 0 && !(going_on = WorkGoesOn())) break;
+        }
+        if (going_on && NameDosEntries(entries)) {
+            last_named.device = info.st_dev;
+            last_named.inode = info.st_ino;
+            last_named.read = std::move(read);
+            last_named.entries = std::move(entries);
+        } else {
+            going_on = false;
+        }
     }
     closedir(dir);
+    if (!going_on) {
+        errno = EINTR;
+        return nullptr;
+    }
     return &last_named.entries;
 }
 }  // namespace

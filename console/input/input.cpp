@@ -68,10 +68,10 @@ int JoinCrLf(char* buffer, int count) {
     }
     return kept;
 }
-}  // namespace
 
-void PumpInput(int timeout_ms) {
-    if (KeyWaiting()) return;
+// Reads and files input for up to timeout_ms; with first_event, returns as
+// soon as one event was filed.
+void Pump(int timeout_ms, bool first_event) {
     const int64_t deadline = Backend().NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
     bool first_read = true;
     char buffer[256];
@@ -80,7 +80,7 @@ void PumpInput(int timeout_ms) {
         if (decoder.Pending() && now - pending_since >= KeyDecoder::EscapeWaitMs) {
             decoder.Timeout(static_cast<int>(now - pending_since), events);
             pending_since = now;
-            if (FileEvents() > 0) return;
+            if (FileEvents() > 0 && first_event) return;
         }
         int64_t wait;
         if (decoder.Pending()) {
@@ -111,9 +111,23 @@ void PumpInput(int timeout_ms) {
         if (count > 0) {
             decoder.Feed(buffer, static_cast<size_t>(count), events);
             pending_since = Backend().NowMs();
-            if (FileEvents() > 0) return;
+            if (FileEvents() > 0 && first_event) return;
         }
     }
+}
+}  // namespace
+
+void PumpInput(int timeout_ms) {
+    if (KeyWaiting()) return;
+    Pump(timeout_ms, true);
+}
+
+bool InputSaysGoOn() {
+    Pump(0, false);
+    if (input_ended) return false;
+    for (int i = 0; i < queue_count; ++i)
+        if (queue[(queue_head + i) % QueueSize] == 27) return false;
+    return true;
 }
 
 bool KeyWaiting() { return queue_count > 0; }

@@ -5,6 +5,10 @@
 // Reads whatever input arrives within timeout_ms (0 = only what waits).
 // Returns early as soon as one event was filed. End of input files Escape.
 void PumpInput(int timeout_ms);
+// For long work asked whether to go on: takes in the input that waits
+// (however many keys the queue holds already), and returns false when an
+// Escape waits in the queue or the input has ended. Keys stay queued.
+bool InputSaysGoOn();
 // True when a key waits in the queue.
 bool KeyWaiting();
 // True once the input has ended. The Escape filed for the end is the last

@@ -67,6 +67,7 @@ const ConsoleBackend headless = {
     .SuspendScreen = [] {},
     .ResumeScreen = [] {},
     .Restore = [] {},
+    .GoOnWorking = InputSaysGoOn,
 };
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "headless_backend.h"
 #include "input/input.h"
 #include "loop_fixture.h"
@@ -195,3 +196,40 @@ TEST_F(PickFileTest, AnEmptyDirectorySaysSoAndAnyKeyLeaves) {
 }
 
 }  // namespace
+
+// A directory that takes long to read: the clock moves 10 ms at every look.
+// Escape typed meanwhile leaves before the box is drawn; other keys wait
+// for the picker and choose in it.
+TEST_F(PickFileTest, KeysTypedWhileALargeDirectoryIsReadAreKeptAndEscapeLeaves) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        int result;
+        const char* name;
+        bool box;
+    };
+    const Case cases[] = {
+        {"Escape leaves at once", KeyDown + KeyEsc, 27, "", false},
+        {"Down, Down, Enter choose the third", KeyDown + KeyDown + "\r", 13, "F0003.TXT", true},
+    };
+    for (const Case& c : cases) {
+        InNewDirectory(c.what);
+        std::vector<std::string> names;
+        for (int i = 1; i <= 2000; ++i) names.push_back("F" + std::to_string(10000 + i).substr(1) + ".TXT");
+        Files(names);
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= 80; ++column) CellAt(row, column) = Cell{'.', 0x07};
+        static int64_t ticking_ms = 0;
+        ConsoleBackend backend = Backend();
+        backend.NowMs = [] { return ticking_ms += 10; };
+        InstallBackend(backend);
+        HeadlessInput(c.keys);
+        std::string name = "stale";
+        int result = 0;
+        PickFile(name, result);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_EQ(Cells(2, 62, 1) == "\xC9", c.box) << c.what;
+        ResetHeadless();
+    }
+}
