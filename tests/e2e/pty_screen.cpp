@@ -446,6 +446,13 @@ void PtyScreen::SignalChildOnly(int signal_number) {
     if (impl_->pid > 0 && !impl_->reaped) kill(impl_->pid, signal_number);
 }
 
+void PtyScreen::CloseTerminal() {
+    impl_->Pump(0);
+    if (impl_->master >= 0) close(impl_->master);
+    impl_->master = -1;
+    impl_->eof = true;
+}
+
 ScreenCell PtyScreen::Cell(int row, int column) const {
     ScreenCell out;
     if (row < 1 || column < 1 || row > impl_->rows || column > impl_->columns) return out;

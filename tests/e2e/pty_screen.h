@@ -70,6 +70,10 @@ public:
     void Signal(int signal_number);
     // Sends a signal to the child alone, as kill(1) of its process id does.
     void SignalChildOnly(int signal_number);
+    // Closes the terminal, as a window closed or a connection lost: the
+    // child's reads and writes on it fail from then on, and the screen
+    // stays as it was last shown.
+    void CloseTerminal();
 
     ScreenCell Cell(int row, int column) const;  // 1-based
     std::string RowText(int row) const;          // UTF-8 of the whole row, trailing blanks kept
