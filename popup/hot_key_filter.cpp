@@ -4,7 +4,8 @@
 #include "hot_key_filter.h"
 
 #include <cstdint>
-#include <vector>
+
+#include "csi_scanner.h"
 
 namespace {
 constexpr char Esc = '\x1b';
@@ -32,25 +33,6 @@ constexpr int ReleaseEvent = 3;
 
 constexpr char PasteStart[] = "\x1b[200~";  // bracketed paste: start mark
 constexpr char PasteEnd[] = "\x1b[201~";    // bracketed paste: end mark
-
-// Parameters of a complete CSI body ("114;3:1" -> {{114}, {3, 1}}); false
-// when it holds anything but digits, ';' and ':'.
-bool ParseParameters(const std::string& body, std::vector<std::vector<int>>& out) {
-    out.assign(1, std::vector<int>(1, 0));
-    for (char c : body) {
-        if (c >= '0' && c <= '9') {
-            int& value = out.back().back();
-            if (value < 100000) value = value * 10 + (c - '0');
-        } else if (c == ';') {
-            out.emplace_back(1, 0);
-        } else if (c == ':') {
-            out.back().push_back(0);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 }  // namespace
 
 HotKeyFilter::Verdict HotKeyFilter::Judge() const {
@@ -58,24 +40,26 @@ HotKeyFilter::Verdict HotKeyFilter::Judge() const {
     if (held_[1] == 'r') return held_.size() == 2 ? Verdict::Hot : Verdict::Other;  // ESC r: Alt-R
     if (held_[1] != '[') return Verdict::Other;
     // A CSI: parameter bytes until the final byte.
-    size_t end = 2;
-    while (end < held_.size() && static_cast<uint8_t>(held_[end]) >= 0x20 &&
-           static_cast<uint8_t>(held_[end]) <= 0x3F)
-        ++end;
-    if (end == held_.size()) return held_.size() >= LongestHeld ? Verdict::Other : Verdict::More;
-    if (end + 1 != held_.size()) return Verdict::Other;
-    std::vector<std::vector<int>> parameters;
-    if (!ParseParameters(held_.substr(2, end - 2), parameters)) return Verdict::Other;
+    const CsiSequence sequence = ScanCsi(held_.data(), held_.size(), 2);
+    if (sequence.status == CsiSequence::Status::More)
+        return held_.size() >= LongestHeld ? Verdict::Other : Verdict::More;
+    if (sequence.end != held_.size() || sequence.status == CsiSequence::Status::Bad) return Verdict::Other;
+    if (sequence.marker != 0 || !sequence.plain) return Verdict::Other;
+    // The parameters the forms look at: the first three.
+    CsiParameter parameters[3];
+    size_t count = 0;
+    CsiParameterReader reader(held_.data() + sequence.parameters, held_.data() + sequence.end - 1);
+    for (CsiParameter parameter; reader.Next(parameter); ++count)
+        if (count < 3) parameters[count] = parameter;
     for (const CsiHotForm& form : CsiHotForms) {
-        if (held_[end] != form.final_byte) continue;
-        if (parameters.size() <= form.key_parameter || parameters.size() <= form.modifier_parameter)
-            continue;
-        if (parameters[form.key_parameter][0] != form.key_code) continue;
-        if (form.first_parameter != 0 && parameters[0].size() != 1) continue;
-        if (form.first_parameter != 0 && parameters[0][0] != form.first_parameter) continue;
-        const std::vector<int>& modifiers = parameters[form.modifier_parameter];
-        if (modifiers[0] < 1 || ((modifiers[0] - 1) & ~LockBits) != AltBit) continue;
-        if (modifiers.size() > 1 && modifiers[1] == ReleaseEvent) return Verdict::Released;
+        if (sequence.final != static_cast<uint8_t>(form.final_byte)) continue;
+        if (count <= form.key_parameter || count <= form.modifier_parameter) continue;
+        if (parameters[form.key_parameter].value != form.key_code) continue;
+        if (form.first_parameter != 0 && parameters[0].has_sub) continue;
+        if (form.first_parameter != 0 && parameters[0].value != form.first_parameter) continue;
+        const CsiParameter& modifiers = parameters[form.modifier_parameter];
+        if (modifiers.value < 1 || ((modifiers.value - 1) & ~LockBits) != AltBit) continue;
+        if (modifiers.sub == ReleaseEvent) return Verdict::Released;
         return Verdict::Hot;
     }
     return Verdict::Other;

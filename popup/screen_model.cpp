@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "csi_scanner.h"
+
 namespace {
 VTerm* vt = nullptr;
 VTermScreen* screen = nullptr;
@@ -62,11 +64,11 @@ size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows) {
 // K), 0 otherwise: in running text they change only the pen and one row.
 size_t PenOrEraseLength(const char* bytes, size_t at, size_t size) {
     if (at + 2 >= size || bytes[at] != '\x1b' || bytes[at + 1] != '[') return 0;
-    size_t end = at + 2;
-    while (end < size && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';' || bytes[end] == ':'))
-        ++end;
-    if (end >= size || end - at > 32) return 0;
-    return bytes[end] == 'm' || bytes[end] == 'K' ? end + 1 - at : 0;
+    // Longer ones are no pen of running text: the final byte is within 32 bytes.
+    const size_t window = size - at > 33 ? at + 33 : size;
+    const CsiSequence sequence = ScanCsi(bytes, window, at + 2);
+    if (sequence.status != CsiSequence::Status::Done || sequence.marker != 0 || !sequence.plain) return 0;
+    return sequence.final == 'm' || sequence.final == 'K' ? sequence.end - at : 0;
 }
 
 // The SGR sequences in [begin, end) of a run, in order: their sum is the pen.

@@ -1,16 +1,7 @@
 // Terminal answers among the keys, found by their byte forms.
 #include "terminal_answers.h"
 
-namespace {
-// End of the parameters (digits and ';') from `at`; `semicolons` counts
-// the ';' among them.
-size_t ParametersEnd(const std::string& bytes, size_t at, int& semicolons) {
-    semicolons = 0;
-    while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';'))
-        semicolons += bytes[at++] == ';' ? 1 : 0;
-    return at;
-}
-}  // namespace
+#include "csi_scanner.h"
 
 size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
     status = false;
@@ -20,12 +11,10 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
         return 4;
     }
     if (bytes.compare(at, 3, "\x1b[M") == 0) return at + 6 <= bytes.size() ? 6 : 0;
-    size_t start = at + 2;
-    if (start < bytes.size() && bytes[start] == '<') ++start;
-    int semicolons = 0;
-    const size_t end = ParametersEnd(bytes, start, semicolons);
-    if (end < bytes.size() && semicolons == 2 && (bytes[end] == 'M' || bytes[end] == 'm')) return end + 1 - at;
-    return 0;
+    const CsiSequence report = ScanCsi(bytes.data(), bytes.size(), at + 2);
+    if (report.status != CsiSequence::Status::Done || (report.marker != 0 && report.marker != '<')) return 0;
+    if (!report.plain || report.sub_parameters || report.count != 3) return 0;
+    return report.final == 'M' || report.final == 'm' ? report.end - at : 0;
 }
 
 bool DropPopUpReports(std::string& bytes) {
@@ -44,10 +33,11 @@ bool DropPopUpReports(std::string& bytes) {
 
 bool DropLateAnswer(std::string& bytes) {
     for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-        int semicolons = 0;
-        const size_t end = ParametersEnd(bytes, at + 2, semicolons);
-        if (end < bytes.size() && bytes[end] == 'R' && semicolons == 1 && end > at + 3) {  // CPR
-            bytes.erase(at, end + 1 - at);
+        const CsiSequence answer = ScanCsi(bytes.data(), bytes.size(), at + 2);
+        if (answer.status == CsiSequence::Status::Done && answer.final == 'R' && answer.marker == 0 &&
+            answer.plain && !answer.sub_parameters && answer.count == 2 &&
+            answer.end - 1 - answer.parameters >= 2) {  // CPR: row ; column
+            bytes.erase(at, answer.end - at);
             return true;
         }
     }

@@ -4,25 +4,10 @@
 
 #include <vector>
 
+#include "csi_scanner.h"
+
 namespace {
 constexpr size_t LongestSequence = 64;  // longer ones are not modes we know
-
-// Numeric parameters of a CSI body without its private marker ("1;2004").
-std::vector<int> Parameters(const std::string& body) {
-    std::vector<int> out(1, -1);  // -1: the parameter was left out
-    for (char c : body) {
-        if (c >= '0' && c <= '9') {
-            int& value = out.back();
-            if (value < 0) value = 0;
-            if (value < 100000) value = value * 10 + (c - '0');
-        } else if (c == ';') {
-            out.push_back(-1);
-        } else if (c == ':') {
-            // Sub-parameters do not matter for the modes kept here.
-        }
-    }
-    return out;
-}
 
 int Or(int value, int fallback) { return value < 0 ? fallback : value; }
 }  // namespace
@@ -173,18 +158,16 @@ void ModeTracker::SetPrivateMode(int mode, bool on) {
 }
 
 void ModeTracker::DispatchCsi(uint8_t final_byte) {
-    char marker = 0;
-    std::string body = sequence_;
-    if (!body.empty() && body[0] >= '<' && body[0] <= '?') {
-        marker = body[0];
-        body.erase(0, 1);
-    }
-    std::string intermediates;
-    while (!body.empty() && body.back() >= 0x20 && body.back() < 0x30) {
-        intermediates.insert(intermediates.begin(), body.back());
-        body.pop_back();
-    }
-    const std::vector<int> parameters = Parameters(body);
+    // The body has no final byte: the scan runs to its end.
+    const CsiSequence body = ScanCsi(sequence_.data(), sequence_.size(), 0);
+    // No mode kept here takes sub-parameters: a sequence with them is none
+    // of these modes.
+    if (body.sub_parameters) return;
+    const char marker = static_cast<char>(body.marker);
+    const std::string intermediates = sequence_.substr(body.intermediates);
+    std::vector<int> parameters;
+    CsiParameterReader reader(sequence_.data() + body.parameters, sequence_.data() + body.intermediates);
+    for (CsiParameter parameter; reader.Next(parameter);) parameters.push_back(parameter.value);
     if (marker == '?' && intermediates.empty() && (final_byte == 'h' || final_byte == 'l')) {
         for (int mode : parameters) SetPrivateMode(mode, final_byte == 'h');  // DECSET, DECRST
         return;

@@ -4,6 +4,7 @@
 #include "input/key_decoder.h"
 
 #include "cp437.h"
+#include "csi_scanner.h"
 #include "input/key_codes.h"
 #include "utf8.h"
 
@@ -163,35 +164,18 @@ enum class Scan { Done, More, Bad };
 // Reads parameters from b[i] to a final byte. On Done or Bad, length is the
 // bytes used (a Bad sequence is dropped up to the offending byte).
 Scan ReadParams(const uint8_t* b, size_t n, size_t i, Params& p, size_t& length) {
-    p = Params{{-1, -1, -1, -1}, 0, 0, 0};
-    if (i < n && b[i] >= 0x3C && b[i] <= 0x3F) p.marker = b[i++];
-    int value = -1;
-    bool sub_parameter = false;
-    for (; i < n; ++i) {
-        uint8_t c = b[i];
-        if (c >= '0' && c <= '9') {
-            if (sub_parameter) continue;
-            value = (value < 0 ? 0 : value * 10) + (c - '0');
-            if (value > 9999) value = 9999;
-        } else if (c == ';') {
-            if (p.count < 4) p.value[p.count++] = value;
-            value = -1;
-            sub_parameter = false;
-        } else if (c == ':') {
-            sub_parameter = true;
-        } else if ((c >= 0x40 && c <= 0x7E) || (c == '$' && p.marker == 0)) {
-            if (p.count < 4) p.value[p.count++] = value;
-            p.final = c;
-            length = i + 1;
-            return Scan::Done;
-        } else if (c >= 0x20 && c <= 0x3F) {
-            // intermediate or stray parameter byte: no meaning for a key
-        } else {
-            length = c == Esc ? i : i + 1;
-            return Scan::Bad;
-        }
-    }
-    return Scan::More;
+    const char* bytes = reinterpret_cast<const char*>(b);
+    const CsiSequence sequence = ScanCsi(bytes, n, i, true);
+    if (sequence.status == CsiSequence::Status::More) return Scan::More;
+    length = sequence.end;
+    if (sequence.status == CsiSequence::Status::Bad) return Scan::Bad;
+    p.count = 0;
+    p.marker = sequence.marker;
+    p.final = sequence.final;
+    CsiParameterReader reader(bytes + sequence.parameters, bytes + sequence.end - 1, 9999);
+    for (CsiParameter parameter; reader.Next(parameter);)
+        if (p.count < 4) p.value[p.count++] = parameter.value;
+    return Scan::Done;
 }
 
 // One SGR or X10 mouse report: raw button code b at cell (x, y).

@@ -64,6 +64,11 @@ const std::vector<Case>& Cases() {
         {"a sequence inside a DCS string", "\x1bPx\x1b[?2004h", [](M m) { return m.bracketed_paste; }},
         {"CAN aborts the sequence", "\x1b[?1\x18h", [](M m) { return !m.cursor_keys; }},
         {"SGR changes no mode", "\x1b[1;31;4m", [](M m) { return m.autowrap && !m.cursor_keys; }},
+        {"a sub-parameter joins no digits: 1:006 is not mode 1006", "\x1b[?1:006h",
+         [](M m) { return m.mouse_encoding == 0 && !m.cursor_keys; }},
+        {"a mode with sub-parameters is none of these", "\x1b[>4:2m\x1b[2:1 q",
+         [](M m) { return m.modify_other_keys == -1 && m.cursor_style == -1; }},
+        {"a number too long stays at the largest", "\x1b[1234567 q", [](M m) { return m.cursor_style == 999999; }},
         {"text with UTF-8 between", "a\xc3\xa9\x1b[?2004h\xe6\xbc\xa2", [](M m) { return m.bracketed_paste; }},
     };
     return cases;
