@@ -119,7 +119,12 @@ void Perform(Action action) {
 int PollOnce(bool& ended) {
     int x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);
-    Delay(100, DelayCalibration);
+    // A held button repeats its command a pause apart; with none held the
+    // loop sleeps until input comes.
+    if (buttons != 0 || MouseButtonHeld())
+        Delay(100, DelayCalibration);
+    else
+        AwaitInput();
     const int cell_column = x / 8, cell_row = y / 8;
     const int key = ReadKeyCode();
     ended = TakeResize();

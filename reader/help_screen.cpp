@@ -19,8 +19,7 @@ namespace {
 // Until a key or the left button alone; neither is used for anything else.
 void WaitForKeyOrClick() {
     for (;;) {
-        // A short pause that ends as soon as input arrives: no busy spinning.
-        Delay(8, DelayCalibration);
+        AwaitInput();
         if (ReadKeyCode() != 0) return;
         int x = 0, y = 0, buttons = 0;
         MouseState(x, y, buttons);

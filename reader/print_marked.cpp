@@ -24,7 +24,7 @@ namespace {
 void WaitForKey() {
     int x = 0, y = 0, buttons = 0;
     for (;;) {
-        Delay(8, DelayCalibration);
+        AwaitInput();
         if (ReadKeyCode() != 0) break;
         if (Settings->print_waits_take_clicks) {
             MouseState(x, y, buttons);

@@ -10,6 +10,17 @@
 namespace {
 // Passes in one tick of the PC clock (54.9 ms) that make 1.25 ms a unit.
 constexpr int32_t Calibration = 44000;
+
+
+// The pointer follows the mouse: the screen is shown again when it moved.
+void FollowPointer(int& row, int& column) {
+    int new_row = 0, new_column = 0;
+    MousePointerCell(new_row, new_column);
+    if (new_row == row && new_column == column) return;
+    row = new_row;
+    column = new_column;
+    if (MousePointerShown()) Backend().Present();
+}
 }  // namespace
 
 int32_t CalibrateDelay() { return Calibration; }
@@ -30,12 +41,17 @@ void Delay(int units, int32_t calibration) {
         if (now >= end) return;
         int64_t wait = end - now;
         PumpInput(static_cast<int>(wait < 1000000 ? wait : 1000000));
-        int new_row = 0, new_column = 0;
-        MousePointerCell(new_row, new_column);
-        if (new_row != row || new_column != column) {
-            row = new_row;
-            column = new_column;
-            if (MousePointerShown()) Backend().Present();  // the pointer follows the mouse
-        }
+        FollowPointer(row, column);
+    }
+}
+
+void AwaitInput() {
+    Backend().Present();
+    const unsigned arrivals = InputArrivals();
+    int row = 0, column = 0;
+    MousePointerCell(row, column);
+    while (!KeyWaiting() && !ResizeWaiting() && InputArrivals() == arrivals && !InputEnded()) {
+        PumpInput(-1);
+        FollowPointer(row, column);
     }
 }

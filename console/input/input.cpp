@@ -69,9 +69,10 @@ int JoinCrLf(char* buffer, int count) {
     return kept;
 }
 
-// Reads and files input for up to timeout_ms; with first_event, returns as
-// soon as one event was filed.
+// Reads and files input for up to timeout_ms (negative: until something
+// arrives); with first_event, returns as soon as one event was filed.
 void Pump(int timeout_ms, bool first_event) {
+    const bool until_input = timeout_ms < 0;
     const int64_t deadline = Backend().NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
     bool first_read = true;
     char buffer[256];
@@ -86,6 +87,8 @@ void Pump(int timeout_ms, bool first_event) {
         if (decoder.Pending()) {
             // An unfinished sequence is settled even past the deadline.
             wait = pending_since + KeyDecoder::EscapeWaitMs - now;
+        } else if (until_input) {
+            wait = -1;
         } else {
             wait = deadline - now;
             if (wait <= 0 && !first_read) return;
@@ -107,6 +110,7 @@ void Pump(int timeout_ms, bool first_event) {
             QueueKey(27);
             return;
         }
+        if (count == 0 && until_input && !decoder.Pending()) return;  // woken without input
         if (count > 0) count = JoinCrLf(buffer, count);
         if (count > 0) {
             decoder.Feed(buffer, static_cast<size_t>(count), events);
@@ -147,6 +151,8 @@ bool TakeResize() {
     resized = 0;
     return true;
 }
+
+bool ResizeWaiting() { return resized != 0; }
 
 // A resize also ends a pause, so that the screen is drawn again at once.
 void NoteResize() {

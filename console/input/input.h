@@ -2,8 +2,10 @@
 // events: keys into the key queue, mouse reports into the mouse state.
 #pragma once
 
-// Reads whatever input arrives within timeout_ms (0 = only what waits).
-// Returns early as soon as one event was filed. End of input files Escape.
+// Reads whatever input arrives within timeout_ms (0 = only what waits; a
+// negative time waits until something arrives: an event, or a wake-up
+// without bytes such as a resize). Returns early as soon as one event was
+// filed. End of input files Escape.
 void PumpInput(int timeout_ms);
 // For long work asked whether to go on: takes in the input that waits
 // (however many keys the queue holds already), and returns false when an
@@ -19,6 +21,8 @@ int TakeKey();
 // True once after the terminal was resized (the screen must be drawn again).
 bool TakeResize();
 void NoteResize();
+// True while a resize waits to be taken.
+bool ResizeWaiting();
 // Counts the keys, button presses and releases and resizes so far (pointer
 // motion alone is not counted): a pause ends when this moves.
 unsigned InputArrivals();

@@ -29,7 +29,7 @@ int WaitKeyCode() {
     int row = 0, column = 0;
     MousePointerCell(row, column);
     while (!KeyWaiting()) {
-        PumpInput(1000);
+        PumpInput(-1);
         if (KeyWaiting()) break;
         int new_row = 0, new_column = 0;
         MousePointerCell(new_row, new_column);

@@ -70,6 +70,8 @@ void MouseState(int& x, int& y, int& buttons) {
 
 bool MouseRepeated() { return repeated; }
 
+bool MouseButtonHeld() { return MousePresent && (held | pressed_unpolled) != 0; }
+
 void MouseSetPos(int x, int y) {
     if (!MousePresent) return;
     pointer_x = Clamp(x, 0, ScreenWidth - 1);

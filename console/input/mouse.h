@@ -16,6 +16,8 @@ void MouseState(int& x, int& y, int& buttons);
 // True when the buttons of the last MouseState were a held button reported
 // again rather than a new press.
 bool MouseRepeated();
+// True while a button is down (a held button needs polling on time).
+bool MouseButtonHeld();
 void MouseSetPos(int x, int y);
 void MouseTextCursor(int foreground, int background);
 

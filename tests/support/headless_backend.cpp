@@ -36,6 +36,8 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
     }
     if (input.empty()) {
         if (end_of_input && timed_input.empty()) return -1;
+        // A wait without end on a script that holds nothing more would never end.
+        if (timeout_ms < 0 && timed_input.empty()) return -1;
         clock_ms += timeout_ms;  // the wait passes with nothing typed
         return 0;
     }

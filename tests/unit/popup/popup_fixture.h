@@ -20,7 +20,9 @@ inline const char* ReadingName(Reading reading) {
 // Steps of input, one typed each time the screen is presented: every
 // polling pass and every pause presents first, so each pass sees one step.
 // A pause also presents when the pointer has moved; that showing of the
-// pointer types nothing.
+// pointer types nothing. A loop with nothing to do waits for input without
+// a pass of its own: such a wait types the steps that follow until one has
+// bytes.
 inline std::deque<std::string> InputSteps;
 inline ConsoleBackend SteppedFrom;
 inline ConsoleBackend Stepped;
@@ -42,6 +44,15 @@ inline void TypeOneStepAPass(const std::vector<std::string>& steps) {
             HeadlessInput(InputSteps.front());
             InputSteps.pop_front();
         }
+    };
+    Stepped.ReadInput = [](char* buffer, int size, int timeout_ms) {
+        while (timeout_ms < 0 && !InputSteps.empty()) {
+            const int got = SteppedFrom.ReadInput(buffer, size, 0);
+            if (got != 0) return got;
+            HeadlessInput(InputSteps.front());
+            InputSteps.pop_front();
+        }
+        return SteppedFrom.ReadInput(buffer, size, timeout_ms);
     };
     InstallBackend(Stepped);
 }
