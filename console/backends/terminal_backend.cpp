@@ -17,6 +17,8 @@
 
 #include "backend.h"
 #include "input/input.h"
+#include "input/key_decoder.h"
+#include "locale_charset.h"
 #include "backends/monotonic_clock.h"
 #include "input/mouse.h"
 #include "screen/presenter.h"
@@ -328,8 +330,11 @@ int TerminalMonitorKind() { return DetectMonitorKind(); }
 
 void PresentForTerminal() {
     SetPresenterMonochrome(DetectMonitorKind() == 1);
-    // In a locale that is not UTF-8 the terminal takes 7-bit bytes only.
-    SetPresenterSevenBit(!LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+    // In a locale that is not UTF-8 the terminal takes 7-bit bytes only;
+    // what is typed comes in the locale's set.
+    const LocaleCharset charset = CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    SetPresenterSevenBit(charset != LocaleCharset::Utf8);
+    SetTypedCharset(charset);
     // Direct colour, as terminals announce it: the PC colours as exact RGB.
     const char* colorterm = std::getenv("COLORTERM");
     SetPresenterDirectColour(colorterm != nullptr &&

@@ -17,5 +17,6 @@ void RestoreTerminal();
 int TerminalMonitorKind();
 bool TerminalReportsMouse();
 // The presenter set for the terminal the environment names: monochrome,
-// 7-bit output outside UTF-8 locales, direct colour.
+// 7-bit output outside UTF-8 locales, direct colour; and the key decoder
+// for the locale's character set.
 void PresentForTerminal();

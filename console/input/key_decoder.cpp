@@ -12,6 +12,8 @@ namespace {
 constexpr uint8_t Esc = 0x1B;
 // An unfinished sequence longer than this is garbage and is dropped.
 constexpr size_t MaxSequence = 48;
+// The set typed characters come in: UTF-8 until the terminal's locale says.
+LocaleCharset typed_charset = LocaleCharset::Utf8;
 
 enum Key : uint8_t {
     Up, Down, Right, Left, Home, End, Insert, Delete, PageUp, PageDown,
@@ -317,12 +319,20 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
     return 2;
 }
 
-// A UTF-8 character typed: its CP437 code, or nothing when CP437 lacks it.
-// An ill-formed start is dropped; a character cut short waits.
+// A character beyond ASCII typed, in the locale's set: its CP437 code, or
+// nothing when CP437 lacks it. In UTF-8 an ill-formed start is dropped and
+// a character cut short waits; in an 8-bit set a byte is a character or
+// nothing.
 size_t DecodeTyped(const uint8_t* b, size_t n, InputEvents& out) {
-    char32_t ch;
-    const size_t length = DecodeUtf8(b, n, ch);
-    if (ch == NotUtf8) return length;
+    char32_t ch = 0;
+    size_t length = 1;
+    if (typed_charset == LocaleCharset::Utf8) {
+        length = DecodeUtf8(b, n, ch);
+        if (ch == NotUtf8) return length;
+    } else {
+        ch = EightBitCharacter(typed_charset, b[0]);
+        if (ch == 0) return 1;
+    }
     int code = UnicodeToCp437(ch);
     if (code > 0 && code <= 255) EmitKey(out, code);
     return length;
@@ -357,6 +367,8 @@ void Drain(std::string& pending, bool flush, InputEvents& out, int& held) {
     pending.erase(0, pos);
 }
 }  // namespace
+
+void SetTypedCharset(LocaleCharset charset) { typed_charset = charset; }
 
 void KeyDecoder::Feed(const char* data, size_t size, InputEvents& out) {
     if (size == 0) return;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "locale_charset.h"
+
 struct InputEvent {
     enum class Kind { Key, Mouse };
     Kind kind = Kind::Key;
@@ -36,6 +38,10 @@ struct InputEvents {
     const InputEvent* begin() const { return items; }
     const InputEvent* end() const { return items + count; }
 };
+
+// How characters beyond ASCII are typed: as UTF-8 (the start), or one byte
+// each in the locale's 8-bit set; in an ASCII locale they are no characters.
+void SetTypedCharset(LocaleCharset charset);
 
 class KeyDecoder {
 public:

@@ -6,6 +6,7 @@
 #include "cp437.h"
 #include "input/input.h"
 #include "input/mouse.h"
+#include "locale_charset.h"
 #include "screen/text_memory.h"
 
 namespace {
@@ -262,14 +263,7 @@ void SetPresenterSevenBit(bool is_seven_bit) {
 // The C library's rule for the character set: the first of LC_ALL, LC_CTYPE
 // and LANG that is set and not empty; UTF-8 when it names "UTF-8" or "utf8".
 bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-    const char* locale = lc_all;
-    if (locale == nullptr || *locale == '\0') locale = lc_ctype;
-    if (locale == nullptr || *locale == '\0') locale = lang;
-    if (locale == nullptr) return false;
-    for (const char* at = locale; *at != '\0'; ++at)
-        if ((at[0] | 0x20) == 'u' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 'f')
-            return at[at[3] == '-' ? 4 : 3] == '8';
-    return false;
+    return CharsetOfLocale(lc_all, lc_ctype, lang) == LocaleCharset::Utf8;
 }
 
 void SetPresenterTerminalSize(int rows, int columns) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "converter_e2e.h"
@@ -120,6 +122,49 @@ TEST(ConverterAnswersE2e, ANameBeyondAsciiTypedFindsTheSameFile) {
         kivo.Send("x");
         EXPECT_EQ(kivo.WaitExit(), 0);
         EXPECT_EQ(dir.Read(document).substr(0, 4), "\x7f" "ELF") << typed;
+    }
+}
+
+// A name typed in the locale's character set: one byte a letter in
+// Latin-1 and Latin-9 finds the same résumé.txt as UTF-8 does in a UTF-8
+// locale (the screen, 7-bit there, shows e for é); in the C locale 8-bit
+// bytes are no characters, so nothing of them is typed.
+TEST(ConverterAnswersE2e, ANameTypedInTheLocalesCharacterSet) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string typed, shown;
+        bool found;
+    };
+    const Case cases[] = {
+        {{{"LANG", "C.UTF-8"}}, "r\xc3\xa9sum\xc3\xa9.txt", "r\xc3\xa9sum\xc3\xa9.txt", true},
+        {{{"LANG", "en_US.ISO-8859-1"}}, "r\xe9sum\xe9.txt", "resume.txt", true},
+        {{{"LANG", "C.UTF-8"}, {"LC_CTYPE", "de_DE.ISO-8859-15@euro"}}, "r\xe9sum\xe9.txt", "resume.txt", true},
+        {{{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, "r\xc3\xa9sum\xc3\xa9.txt", "rsum.txt", false},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const auto& [name, value] : c.env) trace += name + "=" + value + " ";
+        SCOPED_TRACE(trace);
+        TempDir dir;
+        dir.Write("r\xc3\xa9sum\xc3\xa9.txt", TextOfLines(3));  // the system's names are UTF-8
+        PtyOptions options = Kivo(dir.path(), {});
+        for (const auto& [name, value] : c.env) options.env[name] = value;
+        PtyScreen kivo(options);
+        ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
+        kivo.Send(c.typed);
+        ASSERT_TRUE(kivo.WaitForText(5, 33, c.shown)) << kivo.RowText(5);
+        int characters = 0;
+        for (char byte : c.shown) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+        ASSERT_TRUE(kivo.WaitForCursor(5, 33 + characters)) << kivo.CursorColumn();
+        kivo.Send("\r");
+        ASSERT_TRUE(kivo.WaitForText(9, 3, "Press any key.")) << kivo.RowText(7) << "\n" << kivo.RowText(9);
+        if (c.found)
+            EXPECT_EQ(kivo.Text(8, 3, 12), "File copied.") << kivo.RowText(7) << "\n" << kivo.RowText(8);
+        else
+            EXPECT_EQ(kivo.Text(7, 3, 29), "That file name doesn't exist.") << kivo.RowText(7);
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "/R\xc3\xa9SUM\xc3\xa9.EXE"), c.found);
+        kivo.Send("x");
+        EXPECT_EQ(kivo.WaitExit(), 0);
     }
 }
 

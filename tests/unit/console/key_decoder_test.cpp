@@ -187,6 +187,37 @@ TEST(KeyDecoder, CharactersAltKeysAndEscape) {
     for (const Case& c : cases) CheckEverySplit(c);
 }
 
+// Characters beyond ASCII come as the locale's set has them: UTF-8, one
+// byte each in Latin-1 and Latin-9, none at all in an ASCII locale.
+TEST(KeyDecoder, TypedCharactersInTheLocalesSet) {
+    struct SetCase {
+        LocaleCharset charset;
+        Case c;
+    };
+    using C = LocaleCharset;
+    const SetCase cases[] = {
+        {C::Utf8, {"UTF-8 e acute", "\xc3\xa9x", Keys({130, 'x'})}},
+        {C::Utf8, {"UTF-8: a Latin-1 byte begins no character here", "\xe9x", Keys({'x'})}},
+        {C::Latin1, {"Latin-1 e acute", "\xe9x", Keys({130, 'x'})}},
+        {C::Latin1, {"Latin-1 letters and signs", "\xfc\xc7\xa3\xb0\xbd", Keys({129, 128, 156, 248, 171})}},
+        {C::Latin1, {"Latin-1: UTF-8's bytes are two characters", "\xc3\xa9", ""}},  // A tilde, copyright: not in CP437
+        {C::Latin1, {"Latin-1 C1 control", "\x9b" "Ax", Keys({'A', 'x'})}},
+        {C::Latin1, {"Latin-1 with a key sequence", "\xe9\033[B\xe9", Keys({130, -80, 130})}},
+        {C::Latin9, {"Latin-9 e acute", "\xe9", Keys({130})}},
+        {C::Latin9, {"Latin-9 euro sign has no CP437 code", "\xa4x", Keys({'x'})}},
+        {C::Latin9, {"Latin-9 pound sign", "\xa3", Keys({156})}},
+        {C::Latin9, {"Latin-9: one half is oe there", "\xbdx", Keys({'x'})}},
+        {C::Ascii, {"ASCII: an 8-bit byte is no character", "\xe9x", Keys({'x'})}},
+        {C::Ascii, {"ASCII: nor is UTF-8", "\xc3\xa9x", Keys({'x'})}},
+        {C::Ascii, {"ASCII: keys go on", "a\033[Bb", Keys({'a', -80, 'b'})}},
+    };
+    for (const SetCase& set_case : cases) {
+        SetTypedCharset(set_case.charset);
+        CheckEverySplit(set_case.c);
+    }
+    SetTypedCharset(LocaleCharset::Utf8);
+}
+
 TEST(KeyDecoder, MouseReports) {
     const Case cases[] = {
         {"SGR left press", "\033[<0;10;1M", "m10,1,b1,p1"},
