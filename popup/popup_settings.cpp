@@ -36,8 +36,9 @@ const char popup_help[] =
     "Home => brings you back to the first page.\n"
     "End => goes to the last page accessed.\n"
     "MOUSE => click on the commands on the 1st line ex.:PGDN\n"
+    "/ or Ctrl-F => Finds a text; n => finds it again, N => backwards.\n"
     "ESC quits the program and returns to the DOS prompt\n";
-const uint8_t popup_help_rows[] = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23};
+const uint8_t popup_help_rows[] = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 22, 23};
 
 }  // namespace
 

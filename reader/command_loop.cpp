@@ -10,6 +10,7 @@
 #include "input/delay.h"
 #include "screen/drawing.h"
 #include "files/text_reading.h"
+#include "find_text.h"
 #include "go_to_page.h"
 #include "help_screen.h"
 #include "input/input.h"
@@ -32,6 +33,7 @@ namespace {
 enum Action : uint8_t {
     Nothing, Quit, Escape, Help, CursorUp, CursorDown, ShiftLeft, ShiftRight, Print,
     MarkStart, MarkEnd, GoTo, FirstPage, PreviousPage, FurthestPage, NextPage,
+    Find, FindNext, FindPrevious,
 };
 
 // The command table: what a key does in normal reading and in TopicMode.
@@ -55,6 +57,11 @@ const Command commands[] = {
     {KeyPageUp, PreviousPage, PreviousPage},
     {KeyEnd, FurthestPage, FurthestPage},
     {KeyPageDown, NextPage, Nothing},
+    // Letters end the reader in TopicMode, so find is not offered there.
+    {'/', Find, Quit},
+    {KeyCtrlF, Find, Quit},
+    {'n', FindNext, Quit},
+    {'N', FindPrevious, Quit},
 };
 
 // Carries out one action of the command table.
@@ -111,6 +118,9 @@ void Perform(Action action) {
         ShowKnownPage(LastPage);
         break;
     case NextPage: AdvancePage(); break;
+    case Find: AskAndFind(); break;
+    case FindNext: FindAgain(false); break;
+    case FindPrevious: FindAgain(true); break;
     }
 }
 

@@ -14,9 +14,6 @@
 #include "reader_state.h"
 #include "reading_settings.h"
 
-namespace {
-
-// Until a key or the left button alone; neither is used for anything else.
 void WaitForKeyOrClick() {
     for (;;) {
         AwaitInput();
@@ -26,8 +23,6 @@ void WaitForKeyOrClick() {
         if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on
     }
 }
-
-}  // namespace
 
 void ShowHelp() {
     ClearScreen();

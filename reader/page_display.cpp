@@ -2,7 +2,9 @@
 // text rows from FirstColumn on, the marker cells and the cursor.
 #include "page_display.h"
 
+#include "find_text.h"
 #include "screen/drawing.h"
+#include "screen/text_memory.h"
 #include "input/mouse.h"
 #include "page_index.h"
 #include "reader_state.h"
@@ -42,15 +44,19 @@ void DrawCommandBar() {
     PrintBytes(TopicMode ? TopicBar : Settings->bar_text, ShownColumns, BarColour);
 }
 
+void DrawPageDisplay(int page) {
+    const ReadingSettings& settings = *Settings;
+    if (TopicMode) return;
+    SetCursor(1, settings.page_display_column);
+    PrintAt(Blanks(settings.page_display_width), BarColour);
+    std::string display = settings.page_label + NumberText(page);
+    if (settings.page_count_shown) display += "/" + PageCountText;
+    PrintAt(display, BarColour);
+}
+
 void DrawScreen() {
     const ReadingSettings& settings = *Settings;
-    SetCursor(1, settings.page_display_column);
-    if (!TopicMode) {
-        PrintAt(Blanks(settings.page_display_width), BarColour);
-        std::string display = settings.page_label + NumberText(CurrentPage);
-        if (settings.page_count_shown) display += "/" + PageCountText;
-        PrintAt(display, BarColour);
-    }
+    DrawPageDisplay(CurrentPage);
     int first = FirstColumn;
     if (first < 1) first = 1;
     if (first > LastFirstColumn(settings)) first = LastFirstColumn(settings);
@@ -64,6 +70,11 @@ void DrawScreen() {
         else
             PrintAt(Blanks(ShownColumns), TextColour);
     }
+    // The text found last, in the bar's colour (reverse video in monochrome).
+    if (FoundPage == CurrentPage && !TopicMode)
+        for (int column = FoundColumn; column < FoundColumn + FoundLength; ++column)
+            if (column >= first && column < first + ShownColumns)
+                CellAt(FoundRow, column - first + 1).attribute = static_cast<uint8_t>(BarColour);
     if (!TopicMode) {
         if (StartPage == CurrentPage) MarkCell(StartRow, 1, StartMarkColour);
         if (EndPage == CurrentPage) MarkCell(EndRow, 2, EndMarkColour);

@@ -4,3 +4,5 @@
 
 void DrawCommandBar();
 void DrawScreen();
+// The page display on row 1 showing page (nothing in TopicMode).
+void DrawPageDisplay(int page);

@@ -27,6 +27,8 @@ void ResetPageIndex(int64_t first_page) {
     for (std::string& row : PageLines) row.assign(static_cast<size_t>(Settings->row_length), ' ');
 }
 
+std::string_view ReadRow() { return NextLine(DocumentHandle, LineBuffer.size()); }
+
 void ReadPage() {
     // A negative offset cannot be reached: the screen holds blank rows
     // instead of whatever the position happened to be.
@@ -38,7 +40,7 @@ void ReadPage() {
             row.assign(row_length, ' ');
             continue;
         }
-        row = ReadLine(DocumentHandle, LineBuffer);
+        row = std::string(ReadRow());
         row.resize(row_length, ' ');
     }
 }

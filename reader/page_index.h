@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int PageRows = 24;
@@ -20,6 +21,9 @@ extern std::string LineBuffer;
 
 // Starts the index for a file whose first page begins at first_page.
 void ResetPageIndex(int64_t first_page);
+// The next row of the text from the file position, as ReadPage reads it;
+// valid until the next read.
+std::string_view ReadRow();
 // Fills PageLines with the 24 rows after the file position (in TopicMode
 // from StartOffset).
 void ReadPage();

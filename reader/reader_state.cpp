@@ -4,6 +4,7 @@
 
 #include "command_loop.h"
 #include "document_layout.h"
+#include "find_text.h"
 #include "page_index.h"
 
 int TextColour = 112, BarColour = 31, MouseFgColour = 0, MouseBgColour = 3;
@@ -65,5 +66,7 @@ void ResetReaderState() {
     DocumentHandle = -1;
     DelayCalibration = 0;
     ResetPageIndex(TextOrigin);
+    FindWhat.clear();
+    FoundPage = 0;
     ReaderEnded = false;
 }

@@ -34,8 +34,9 @@ const char document_help[] =
     "         clicking the left button on the text places the printing markers.\n"
     "         clicking the right button will start the printing as F2.\n"
     "The number of current page and of the last (24 lines) page is shown.\n"
+    "/ or Ctrl-F => Finds a text; n => finds it again, N => backwards.\n"
     "ESC quits the program and returns to the DOS prompt\n";
-const uint8_t document_help_rows[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19, 23};
+const uint8_t document_help_rows[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 19, 21, 23};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "document_layout.h"
 #include "screen/drawing.h"
 #include "files/text_reading.h"
+#include "find_text.h"
 #include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
@@ -31,6 +32,7 @@ void ShowFirstPage(int64_t origin) {
     DrawCommandBar();
 
     ResetPageIndex(origin);
+    FoundPage = 0;  // the text asked last stays for the next find
     ReadPage();
     CursorRow = 2;
     CursorCol = 1;

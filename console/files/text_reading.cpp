@@ -164,23 +164,24 @@ int AtEndOfFile(int handle) {
     return Attach(handle) && FillAhead(handle, 1) > 0 ? 0 : -1;
 }
 
-std::string ReadLine(int handle, std::string& buffer) {
-    const size_t limit = buffer.size();
+std::string ReadLine(int handle, std::string& buffer) { return std::string(NextLine(handle, buffer.size())); }
+
+std::string_view NextLine(int handle, size_t limit) {
     if (limit == 0 || limit >= LineRoom) {
         FileError = 83;
-        return std::string();
+        return {};
     }
     // Nothing left, unless a failure to read records its own number. The
     // bytes wanted are the line and the byte after its last possible CR,
     // which tells whether an LF belongs to it.
     FileError = 62;
     const size_t got = Attach(handle) ? FillAhead(handle, limit + 1) : 0;
-    if (got == 0) return std::string();
+    if (got == 0) return {};
     const char* data = storage + ahead.at;
     const LineCut cut = CutLine(data, got, limit);
     ahead.at += cut.consumed;
     FileError = cut.cut ? 83 : 0;
-    return std::string(data, cut.line_length);
+    return {data, cut.line_length};
 }
 
 void ReleaseReadAhead(int handle) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 void OpenFile(const std::string& name, int& handle);  // reading only
 void SeekFile(int handle, int64_t position);
@@ -15,6 +16,9 @@ int AtEndOfFile(int handle);  // -1 at the end (or on failure), else 0
 // The next line, at most buffer.size() bytes; see the line-end rules. An
 // empty buffer, or one of 4096 bytes or more, fails with FileError 83.
 std::string ReadLine(int handle, std::string& buffer);
+// The next line of at most `limit` bytes, as ReadLine reads it, left where
+// it lies in the read-ahead: valid until the next operation on a file.
+std::string_view NextLine(int handle, size_t limit);
 void CloseFile(int handle);
 // Up to `size` bytes from the file position; the block holds what was read
 // (nothing at the end of the file or on failure).

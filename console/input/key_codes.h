@@ -3,6 +3,7 @@
 #pragma once
 
 // Keys that type a control character.
+constexpr int KeyCtrlF = 6;
 constexpr int KeyBackspace = 8;
 constexpr int KeyTab = 9;
 constexpr int KeyEnter = 13;

@@ -14,8 +14,8 @@ void ShowField(const std::string& field, int row, int first_column, int position
 }
 }  // namespace
 
-void EditField(std::string& field, int colour) {
-    if (field.empty()) return;
+int EditField(std::string& field, int colour) {
+    if (field.empty()) return 0;
     const int row = GetCursorRow();
     const int first_column = GetCursorColumn();
     const int last = static_cast<int>(field.size()) - 1;
@@ -24,7 +24,7 @@ void EditField(std::string& field, int colour) {
     ShowField(field, row, first_column, position, colour);
     for (;;) {
         int key = WaitKeyCode();
-        if (key == KeyEnter || key == KeyEscape) return;
+        if (key == KeyEnter || key == KeyEscape) return key;
         if (key == KeyLeft || key == KeyBackspace) {  // move only
             if (position == 0) continue;
             --position;

@@ -2,4 +2,6 @@
 #pragma once
 #include <string>
 
-void EditField(std::string& field, int colour);
+// Returns the key that ended the edit: 13 Enter or 27 Escape (0 for a
+// field of no characters, which is not edited).
+int EditField(std::string& field, int colour);

@@ -36,6 +36,7 @@ std::vector<std::string> ExpectedHelpRows() {
         {16, "         clicking the left button on the text places the printing markers."},
         {17, "         clicking the right button will start the printing as F2."},
         {19, "The number of current page and of the last (24 lines) page is shown."},
+        {21, "/ or Ctrl-F => Finds a text; n => finds it again, N => backwards."},
         {23, "ESC quits the program and returns to the DOS prompt"},
     }, 3);
 }
@@ -52,6 +53,7 @@ std::vector<std::string> ExpectedPopUpHelpRows() {
         {17, "Home => brings you back to the first page."},
         {19, "End => goes to the last page accessed."},
         {21, "MOUSE => click on the commands on the 1st line ex.:PGDN"},
+        {22, "/ or Ctrl-F => Finds a text; n => finds it again, N => backwards."},
         {23, "ESC quits the program and returns to the DOS prompt"},
     }, 4);
 }

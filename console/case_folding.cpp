@@ -1,0 +1,42 @@
+// Simple case folding as a table of runs: each run of characters folds onto
+// a run of the same length, so one entry holds a whole alphabet's capitals.
+#include "case_folding.h"
+
+#include <cstdint>
+
+namespace {
+struct FoldRun {
+    uint16_t first, last, folded_first;
+};
+
+// Capitals onto small letters, and the other forms that fold with them:
+// the micro sign, final sigma, the Greek symbol forms, the Kelvin, Angstrom
+// and ohm signs, capital sharp s.
+constexpr FoldRun Runs[] = {
+    {0x0041, 0x005A, 0x0061},  // A-Z
+    {0x00B5, 0x00B5, 0x03BC},  // micro sign: mu
+    {0x00C0, 0x00D6, 0x00E0},  // Latin-1 capitals
+    {0x00D8, 0x00DE, 0x00F8},
+    {0x0178, 0x0178, 0x00FF},  // Y diaeresis
+    {0x017F, 0x017F, 0x0073},  // long s
+    {0x0191, 0x0191, 0x0192},  // F hook
+    {0x0391, 0x03A1, 0x03B1},  // Greek capitals
+    {0x03A3, 0x03A9, 0x03C3},
+    {0x03C2, 0x03C2, 0x03C3},  // final sigma
+    {0x03D1, 0x03D1, 0x03B8},  // theta symbol
+    {0x03D5, 0x03D5, 0x03C6},  // phi symbol
+    {0x03D6, 0x03D6, 0x03C0},  // pi symbol
+    {0x03F4, 0x03F4, 0x03B8},  // capital theta symbol
+    {0x03F5, 0x03F5, 0x03B5},  // lunate epsilon
+    {0x1E9E, 0x1E9E, 0x00DF},  // capital sharp s
+    {0x2126, 0x2126, 0x03C9},  // ohm sign
+    {0x212A, 0x212A, 0x006B},  // Kelvin sign
+    {0x212B, 0x212B, 0x00E5},  // Angstrom sign
+};
+}  // namespace
+
+char32_t FoldCase(char32_t ch) {
+    for (const FoldRun& run : Runs)
+        if (ch >= run.first && ch <= run.last) return run.folded_first + (ch - run.first);
+    return ch;
+}

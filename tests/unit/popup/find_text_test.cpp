@@ -1,0 +1,242 @@
+// Finding text in both readings of the loop: a table of searches run as a
+// document and as a pop-up on the same text, the prompt's box, "Not found",
+// the highlight in both colour sets, the pages learnt on the way, TopicMode,
+// and Escape that ends a long search.
+#include "find_text.h"
+#include "input/input.h"
+#include "popup_fixture.h"
+#include "popup_settings.h"
+
+namespace {
+
+constexpr Reading Both[] = {Reading::Document, Reading::PopUp};
+
+// 100 numbered lines (5 pages of 24, the last of 4 rows) with words to find:
+// line n is "Line n", or the words given for it.
+std::string FindText() {
+    std::string text;
+    for (int n = 1; n <= 100; ++n) {
+        std::string line = "Line " + std::to_string(n);
+        switch (n) {
+        case 5: line = "the alpha word"; break;
+        case 10: case 50: case 90: line = "an echo " + std::to_string(n); break;
+        case 12: line = "the DeLtA line"; break;
+        case 15: line = "\x90" "COLE in capitals"; break;  // CP437 E acute
+        case 30: line = "bravo on page 2"; break;
+        case 40: line = std::string(100, ' ') + "charlie"; break;
+        case 80: line = "foxtrot on page 4"; break;
+        case 100: line = "omega at the end"; break;
+        }
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+struct Where {
+    int page, cursor_row, first_column, column;  // column 0: nothing highlighted
+};
+
+TEST_F(BothReadings, SearchesAsDocumentAndAsPopUp) {
+    struct Step {
+        std::string keys;
+        Where where;
+        bool not_found;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a word on the current page", {{"/alpha\r", {1, 6, 1, 5}, false}}},
+        {"on a later page", {{"/bravo\r", {2, 7, 1, 1}, false}}},
+        {"beyond column 80", {{"/charlie\r", {2, 17, 28, 101}, false}}},
+        {"across pages not reached yet", {{"/foxtrot\r", {4, 9, 1, 1}, false}}},
+        {"in another case", {{"/delta\r", {1, 13, 1, 5}, false}, {"/DELTA\r", {1, 13, 1, 5}, true}}},
+        {"a PC accented letter in another case", {{"/\xC3\xA9" "cole\r", {1, 16, 1, 1}, false}}},
+        {"absent", {{"/zulu\r", {1, 2, 1, 0}, true}}},
+        {"at the last line", {{"/OMEGA\r", {5, 5, 1, 1}, false}}},
+        {"repeated with n and N",
+         {{"/echo\r", {1, 11, 1, 4}, false},
+          {"n", {3, 3, 1, 4}, false},
+          {"n", {4, 19, 1, 4}, false},
+          {"n", {4, 19, 1, 4}, true},
+          {"N", {3, 3, 1, 4}, false},
+          {"N", {1, 11, 1, 4}, false},
+          {"N", {1, 11, 1, 4}, true}}},
+        {"an empty answer repeats the text asked last",
+         {{"/echo\r", {1, 11, 1, 4}, false}, {"/\r", {3, 3, 1, 4}, false}, {"\x06\r", {4, 19, 1, 4}, false}}},
+        {"Escape leaves the prompt with nothing changed",
+         {{"/echo\r", {1, 11, 1, 4}, false}, {"/alpha\x1b", {1, 11, 1, 4}, false}, {"n", {3, 3, 1, 4}, false}}},
+        {"n before any search does nothing", {{"n", {1, 2, 1, 0}, false}, {"N", {1, 2, 1, 0}, false}}},
+    };
+    for (const Case& c : cases) {
+        for (Reading reading : Both) {
+            StartAs(reading, FindText());
+            FindWhat.clear();
+            for (const Step& step : c.steps) {
+                const std::string what = std::string(c.what) + ", " + testing::PrintToString(step.keys) +
+                                         " as " + ReadingName(reading);
+                RecordFrames();
+                // A blank ends the wait of "Not found".
+                HeadlessInput(step.keys + (step.not_found ? " " : ""));
+                CarryOutCommand(WaitForCommand());
+                InstallBackend(RecordedBackend);
+                bool said_not_found = false;
+                for (const Frame& frame : RecordedFrames)
+                    said_not_found |= frame.Row(11).substr(11, 9) == "Not found";
+                EXPECT_EQ(said_not_found, step.not_found) << what;
+                while (TakeKey() != 0) {
+                }
+                DrawScreen();
+                EXPECT_EQ(CurrentPage, step.where.page) << what;
+                EXPECT_EQ(CursorRow, step.where.cursor_row) << what;
+                EXPECT_EQ(FirstColumn, step.where.first_column) << what;
+                if (step.where.column == 0) {
+                    EXPECT_EQ(FoundPage, 0) << what;
+                    continue;
+                }
+                EXPECT_EQ(FoundColumn, step.where.column) << what;
+                // The text found is highlighted where it shows, the cursor on its start.
+                const int shown = step.where.column - FirstColumn + 1;
+                EXPECT_EQ(CursorCol, shown) << what;
+                for (int column = 1; column <= 80; ++column) {
+                    const bool found = column >= shown && column < shown + FoundLength;
+                    EXPECT_EQ(CellAt(CursorRow, column).attribute, found ? BarColour : TextColour)
+                        << what << " column " << column;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BothReadings, PagesLearntOnTheWayAreThePagesPagingFinds) {
+    for (Reading reading : Both) {
+        StartAs(reading, FindText());
+        Do("/omega\r");
+        ASSERT_EQ(CurrentPage, 5) << ReadingName(reading);
+        const std::vector<int64_t> learnt = PageStarts;
+        StartAs(reading, FindText());
+        for (int page = 2; page <= 5; ++page) Do(KeyPgDn);
+        EXPECT_EQ(PageStarts, learnt) << ReadingName(reading);
+        // The file position after the page found is where paging goes on.
+        StartAs(reading, FindText());
+        Do("/foxtrot\r");
+        Do(KeyPgDn);
+        EXPECT_EQ(CurrentPage, 5);
+        EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 97 ") << ReadingName(reading);
+    }
+}
+
+TEST_F(BothReadings, PromptBoxAndNotFoundOnItsLine) {
+    for (Reading reading : Both) {
+        StartAs(reading, FindText());
+        RecordFrames();
+        HeadlessInput("/zulu\r ");
+        CarryOutCommand(WaitForCommand());
+        InstallBackend(RecordedBackend);
+        const Frame* prompt = nullptr;
+        const Frame* not_found = nullptr;
+        for (const Frame& frame : RecordedFrames) {
+            if (frame.Row(11).substr(11, 16) == "Find what text ?" && prompt == nullptr) prompt = &frame;
+            if (frame.Row(11).substr(11, 9) == "Not found") not_found = &frame;
+        }
+        ASSERT_NE(prompt, nullptr) << ReadingName(reading);
+        ASSERT_NE(not_found, nullptr) << ReadingName(reading);
+        EXPECT_EQ(prompt->Row(10).substr(8, 64), BoxRow('\xC9', 62, '\xCD', '\xBB'));
+        EXPECT_EQ(prompt->Row(11).substr(8, 64),
+                  "\xBA  Find what text ? " + std::string(40, ' ') + "   \xBA");
+        EXPECT_EQ(prompt->Row(12).substr(8, 64), BoxRow('\xC8', 62, '\xCD', '\xBC'));
+        EXPECT_EQ(not_found->Row(11).substr(8, 64), "\xBA  Not found" + std::string(51, ' ') + "\xBA");
+        for (int column = 9; column <= 72; ++column)
+            EXPECT_EQ(prompt->At(11, column).attribute, BarColour) << column;
+        EXPECT_EQ(prompt->At(11, 8).attribute, TextColour);
+        EXPECT_EQ(prompt->At(11, 73).attribute, TextColour);
+        // Afterwards the page as it was.
+        DrawScreen();
+        EXPECT_EQ(ScreenRow(2).substr(0, 7), "Line 1 ") << ReadingName(reading);
+        EXPECT_EQ(ScreenRow(11).substr(0, 8), "an echo ") << ReadingName(reading);
+    }
+}
+
+TEST_F(BothReadings, HighlightIsReverseVideoInMonochrome) {
+    for (Reading reading : Both) {
+        StartAs(reading, FindText());
+        ChooseColourSet(1);
+        Do("/alpha\r");
+        for (int column = 5; column <= 9; ++column) EXPECT_EQ(CellAt(6, column).attribute, 112) << column;
+        EXPECT_EQ(CellAt(6, 4).attribute, 7);
+        EXPECT_EQ(CellAt(6, 10).attribute, 7);
+        // The markers of F3 and F4 take the found row.
+        Do(KeyF3);
+        EXPECT_EQ(StartPage, 1);
+        EXPECT_EQ(StartRow, 6);
+        // Another page shows no highlight; back on the page it shows again.
+        Do(KeyPgDn);
+        for (int column = 1; column <= 80; ++column) EXPECT_EQ(CellAt(6, column).attribute, 7) << column;
+        Do(KeyPgUp);
+        EXPECT_EQ(CellAt(6, 5).attribute, 112);
+    }
+}
+
+TEST_F(ReaderTest, FindIsNotOfferedInTopicMode) {
+    for (const std::string key : {"/", "\x06", "n", "N"}) {
+        SetUp();
+        Start(FindText(), "15244");
+        Do(key);
+        EXPECT_TRUE(ReaderEnded) << testing::PrintToString(key);
+    }
+}
+
+// A clock that moves 20 ms every time it is read, for a long search, and
+// an Escape typed once the search has run for two seconds.
+ConsoleBackend Slow;
+ConsoleBackend SlowFrom;
+int64_t slow_clock = 0, escape_at = 0;
+
+TEST_F(BothReadings, EscapeEndsALongSearchThatCountsItsPages) {
+    std::string text;
+    for (int n = 1; n <= 24 * 2000; ++n) text += "Line " + std::to_string(n) + "\r\n";
+    for (Reading reading : Both) {
+        StartAs(reading, text);
+        SlowFrom = Backend();
+        Slow = SlowFrom;
+        slow_clock = SlowFrom.NowMs();
+        escape_at = 0;
+        Slow.NowMs = [] { return slow_clock += 20; };
+        Slow.ReadInput = [](char* buffer, int size, int timeout_ms) {
+            const int got = SlowFrom.ReadInput(buffer, size, timeout_ms);
+            if (got != 0 || escape_at == 0 || slow_clock < escape_at) return got;
+            escape_at = 0;
+            buffer[0] = '\x1b';
+            return 1;
+        };
+        InstallBackend(Slow);
+        RecordFrames();
+        HeadlessInput("/zulu\r");
+        escape_at = slow_clock + 2000;
+        CarryOutCommand(WaitForCommand());
+        InstallBackend(SlowFrom);
+        // The page display counted up the pages read, from half a second on,
+        // and the search ended before the end of the text, on the page as
+        // it was.
+        const ReadingSettings& settings = reading == Reading::Document ? DocumentSettings : PopUpSettings;
+        const size_t number_at = settings.page_display_column - 1u + std::string(settings.page_label).size();
+        std::vector<int> counted;
+        for (const Frame& frame : RecordedFrames) {
+            const int page = std::atoi(frame.Row(1).substr(number_at, 5).c_str());
+            if (page > 1) counted.push_back(page);
+        }
+        ASSERT_GE(counted.size(), 3u) << ReadingName(reading);
+        for (size_t i = 1; i < counted.size(); ++i) EXPECT_GT(counted[i], counted[i - 1]) << ReadingName(reading);
+        EXPECT_LT(LastPage, 2000) << ReadingName(reading);
+        EXPECT_GE(LastPage, counted.back()) << ReadingName(reading);
+        EXPECT_EQ(CurrentPage, 1) << ReadingName(reading);
+        for (const Frame& frame : RecordedFrames)
+            EXPECT_NE(frame.Row(11).substr(11, 9), "Not found") << ReadingName(reading);
+        DrawScreen();
+        EXPECT_EQ(ScreenRow(2).substr(0, 7), "Line 1 ") << ReadingName(reading);
+        EXPECT_EQ(std::atoi(ScreenRow(1).substr(number_at, 5).c_str()), 1) << ReadingName(reading);
+    }
+}
+
+}  // namespace
