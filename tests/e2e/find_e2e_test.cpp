@@ -1,0 +1,189 @@
+// Finding text in a real pseudo-terminal, in both readers: a table of
+// searches typed into a document and into a pop-up of kivopop on the same
+// text, each read back from the emulator's screen (the page display, the
+// found row, the cursor, the highlight, "Not found"), and Escape that ends a
+// long search while the page display counts up.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document_builder.h"
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace {
+
+const std::string AltR = "\x1br";   // ESC r: Alt-R as a meta-sends-escape terminal sends it
+const std::string Escape = "\x1b";  // a lone ESC
+constexpr int Bar = 31, Text = 112;  // BarColour and TextColour of the colour set
+
+// 100 numbered lines with the words to find; line n is "Line n" unless
+// it holds one of them.
+std::string FindText() {
+    std::string text;
+    for (int n = 1; n <= 100; ++n) {
+        std::string line = "Line " + std::to_string(n);
+        if (n == 5) line = "the alpha word";
+        if (n == 10 || n == 50 || n == 90) line = "an echo " + std::to_string(n);
+        if (n == 12) line = "the DeLtA line";
+        if (n == 15) line = "\x90" "COLE in capitals";  // CP437 E acute
+        if (n == 30) line = "bravo on page 2";
+        if (n == 40) line = std::string(100, ' ') + "charlie";
+        if (n == 80) line = "foxtrot on page 4";
+        if (n == 100) line = "omega at the end";
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+enum class Reader { Document, PopUp };
+const char* Name(Reader reader) { return reader == Reader::Document ? "document" : "pop-up"; }
+
+class FindE2e : public testing::Test {
+protected:
+    // Starts a reader on the text; waits for its first page.
+    void Start(Reader reader, const std::string& text, int64_t size = 0) {
+        reader_ = reader;
+        PtyOptions options;
+        options.cwd = dir_.path();
+        std::string path;
+        if (reader == Reader::Document) {
+            path = WriteDocument(dir_.path(), "DOC.EXE", "  26", text);
+            options.argv = {path};
+        } else {
+            unlink((dir_.path() + "/DOC.EXE").c_str());  // the picker shows the text alone
+            path = dir_.Write("TEXT.TXT", text);
+            // kivopop hosting a program that waits for one byte.
+            options.argv = {BinaryPath("kivopop"), "sh", "-c",
+                            "stty raw -echo; printf '\\033[H\\033[2JProgram'; dd bs=1 count=1 >/dev/null 2>&1"};
+        }
+        // A long text without its bytes on the disk: the rest reads as NULs.
+        if (size > 0) {
+            ASSERT_EQ(truncate(path.c_str(), size), 0);
+        }
+        screen_ = std::make_unique<PtyScreen>(options);
+        if (reader == Reader::PopUp) {
+            ASSERT_TRUE(screen_->WaitForText(1, 1, "Program"));
+            screen_->Send(AltR);
+            // The picker's box (its double corner), the one file chosen.
+            ASSERT_TRUE(screen_->WaitForText(2, 62, "\u2554")) << screen_->RowText(2);
+            screen_->Send("\r");
+        }
+        ASSERT_TRUE(screen_->WaitForText(2, 1, text.substr(0, text.find('\r')))) << screen_->RowText(2);
+    }
+    // The page display showing page.
+    bool ShowsPage(int page) {
+        if (reader_ == Reader::Document) return screen_->WaitForText(1, 55, "PAGE:" + std::to_string(page) + "/  26 ");
+        return screen_->WaitForText(1, 57, "PAGE: " + std::to_string(page) + " ");
+    }
+    // The found text: the cursor on its first cell, its cells in the bar's
+    // colour and those beside it in the text's.
+    bool ShowsFound(int row, int column, int length) {
+        return screen_->WaitFor([&] {
+            if (screen_->CursorRow() != row || screen_->CursorColumn() != column) return false;
+            for (int at = column - 1; at <= column + length; ++at) {
+                if (at < 1 || at > 80) continue;
+                const bool found = at >= column && at < column + length;
+                if (screen_->Cell(row, at).Attribute() != (found ? Bar : Text)) return false;
+            }
+            return true;
+        });
+    }
+
+    Reader reader_ = Reader::Document;
+    TempDir dir_;
+    std::unique_ptr<PtyScreen> screen_;
+};
+
+TEST_F(FindE2e, TableOfSearchesInBothReaders) {
+    struct Step {
+        std::string keys;
+        int page, row, column, length;  // length 0: "Not found", the page as it was
+        std::string row_text;            // what the found row shows from column 1
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a word on the current page", {{"/alpha\r", 1, 6, 5, 5, "the alpha word"}}},
+        {"on a later page", {{"/bravo\r", 2, 7, 1, 5, "bravo on page 2"}}},
+        // Column 101 shows in column 74 once the text is shifted by 27.
+        {"beyond column 80", {{"/charlie\r", 2, 17, 74, 7, std::string(73, ' ') + "charlie"}}},
+        {"across page boundaries", {{"/foxtrot\r", 4, 9, 1, 7, "foxtrot on page 4"}}},
+        {"in another case", {{"/delta\r", 1, 13, 5, 5, "the DeLtA line"}}},
+        {"a PC accented letter", {{"/\xC3\xA9" "cole\r", 1, 16, 1, 5, "\xC3\x89" "COLE in capitals"}}},
+        {"absent", {{"/zulu\r", 1, 2, 1, 0, "Line 1"}}},
+        {"at the last line", {{"/OMEGA\r", 5, 5, 1, 5, "omega at the end"}}},
+        {"repeated with n and N",
+         {{"/echo\r", 1, 11, 4, 4, "an echo 10"},
+          {"n", 3, 3, 4, 4, "an echo 50"},
+          {"n", 4, 19, 4, 4, "an echo 90"},
+          {"n", 4, 19, 4, 0, "an echo 90"},
+          {"N", 3, 3, 4, 4, "an echo 50"},
+          {"N", 1, 11, 4, 4, "an echo 10"}}},
+        {"an empty answer, and Ctrl-F",
+         {{"/echo\r", 1, 11, 4, 4, "an echo 10"}, {"/\r", 3, 3, 4, 4, "an echo 50"},
+          {"\x06\r", 4, 19, 4, 4, "an echo 90"}}},
+    };
+    for (const Reader reader : {Reader::Document, Reader::PopUp}) {
+        for (const Case& c : cases) {
+            Start(reader, FindText());
+            for (const Step& step : c.steps) {
+                const std::string what = std::string(c.what) + ", " + testing::PrintToString(step.keys) +
+                                         " in the " + Name(reader);
+                screen_->Send(step.keys);
+                if (step.length == 0) {
+                    ASSERT_TRUE(screen_->WaitForText(11, 12, "Not found")) << what << "\n" << screen_->RowText(11);
+                    screen_->Send(" ");  // a key ends the message
+                }
+                ASSERT_TRUE(ShowsPage(step.page)) << what << "\n" << screen_->RowText(1);
+                EXPECT_TRUE(screen_->WaitForText(step.row, 1, step.row_text)) << what << "\n" << screen_->RowText(step.row);
+                if (step.length > 0)
+                    EXPECT_TRUE(ShowsFound(step.row, step.column, step.length)) << what;
+                else
+                    EXPECT_TRUE(screen_->WaitForText(11, 1, reader == Reader::Document && step.page == 1 ? "an echo 10" : ""))
+                        << what << ": the message is gone\n" << screen_->RowText(11);
+            }
+            screen_->Send(Escape);
+            if (reader == Reader::Document) {
+                EXPECT_EQ(screen_->WaitExit(), 0);
+            }
+            screen_.reset();
+        }
+    }
+}
+
+TEST_F(FindE2e, EscapeEndsALongSearchThatCountsItsPages) {
+    for (const Reader reader : {Reader::Document, Reader::PopUp}) {
+        // 64 GiB, nearly all of it NULs the file system does not store.
+        Start(reader, FindText(), int64_t{64} << 30);
+        screen_->Send("/zulu\r");
+        // From half a second on the page display counts the pages read.
+        const int number_column = reader == Reader::Document ? 60 : 63;
+        const auto counted = [&] { return std::atoi(screen_->Text(1, number_column, 7).c_str()); };
+        ASSERT_TRUE(screen_->WaitFor([&] { return counted() > 100; })) << screen_->RowText(1);
+        const int first = counted();
+        ASSERT_TRUE(screen_->WaitFor([&] { return counted() > first; })) << screen_->RowText(1);
+        screen_->Send(Escape);
+        // The search ends, on the page as it was; the reader goes on.
+        EXPECT_TRUE(ShowsPage(1)) << Name(reader) << "\n" << screen_->RowText(1);
+        EXPECT_TRUE(screen_->WaitForText(2, 1, "Line 1 ")) << screen_->RowText(2);
+        screen_->Settle();
+        EXPECT_FALSE(screen_->Exited()) << Name(reader);
+        EXPECT_EQ(screen_->Text(11, 1, 8), "an echo ") << Name(reader);
+        screen_->Send("/alpha\r");
+        EXPECT_TRUE(ShowsFound(6, 5, 5)) << Name(reader);
+        screen_->Send(Escape);
+        if (reader == Reader::Document) {
+            EXPECT_EQ(screen_->WaitExit(), 0);
+        }
+        screen_.reset();
+    }
+}
+
+}  // namespace
