@@ -6,16 +6,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "screen/presenter.h"
+#include "backends/raw_mode.h"
 #include "backends/signal_safe.h"
 
 namespace {
@@ -25,6 +22,10 @@ volatile sig_atomic_t raw_now = 0;
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0, child_changed = 0, terminate = 0;
 int alt_screen_answer = -1;
+
+// A size that cannot be read is taken to be the classic terminal's, which
+// the child's programs expect of a terminal that says nothing.
+constexpr WindowSize UnknownSize = {24, 80};
 
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 // Signals that only the child should see: the keys that send them reach it
@@ -40,11 +41,10 @@ void OnSignal(int signal_number) {
     Wake();
 }
 
-void OnFatalSignal(int signal_number) {
+// Before a fatal signal ends kivopop; only async-signal-safe calls.
+void PutBackBeforeEnding() {
     if (raw_now && modes_found) tcsetattr(0, TCSANOW, &found_modes);
     raw_now = 0;
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
 }
 }  // namespace
 
@@ -53,13 +53,11 @@ bool TakeHostTerminal() {
     modes_found = true;
     if (wake_pipe[0] < 0) OpenWakePipe(wake_pipe);
     for (int signal_number : {SIGWINCH, SIGCHLD, SIGTERM, SIGHUP}) Catch(signal_number, OnSignal);
-    for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
+    PutBackOnSignals(FatalSignals, sizeof FatalSignals / sizeof FatalSignals[0], false, PutBackBeforeEnding);
     for (int signal_number : IgnoredSignals) signal(signal_number, SIG_IGN);
 
-    termios raw = found_modes;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    // Every key is the child's, Ctrl-C and Ctrl-Z included.
+    const termios raw = RawModes(found_modes, false);
     if (tcsetattr(0, TCSANOW, &raw) != 0) return false;
     raw_now = 1;
     return true;
@@ -90,13 +88,9 @@ HostSignals TakeHostSignals() {
 }
 
 void HostTerminalSize(int& rows, int& columns) {
-    winsize size{};
-    rows = 24;
-    columns = 80;
-    if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows = size.ws_row;
-        columns = size.ws_col;
-    }
+    const WindowSize size = TerminalWindowSize(1, UnknownSize);
+    rows = size.rows;
+    columns = size.columns;
 }
 
 bool WriteHostTerminal(const char* bytes, size_t count) { return WriteAll(1, bytes, count); }
@@ -151,9 +145,3 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
 }
 
 int TerminalAltScreenAnswer() { return alt_screen_answer; }
-
-bool HostTerminalUtf8() {
-    // As the pop-up's presenter decides: by the locale's name, which says
-    // what the terminal decodes even where the C library lacks the locale.
-    return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-}

@@ -35,5 +35,3 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed);
 // What the terminal said of its alternate screen (mode 1049): 1 it has
 // one, 0 it has none, -1 it did not say.
 int TerminalAltScreenAnswer();
-// The terminal decodes UTF-8 (by the locale).
-bool HostTerminalUtf8();

@@ -17,7 +17,7 @@
 #include "backends/monotonic_clock.h"
 #include "screen/presenter.h"
 #include "backends/spooler.h"
-#include "backends/terminal_backend.h"
+#include "backends/terminal_features.h"
 
 namespace {
 const PopUpHost* host = nullptr;  // the host's input and signals

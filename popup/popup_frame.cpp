@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,7 +21,7 @@
 #include "screen/presenter.h"
 #include "restore_writer.h"
 #include "screen_model.h"
-#include "backends/terminal_backend.h"
+#include "backends/terminal_features.h"
 #include "screen/text_memory.h"
 
 namespace {
@@ -90,17 +89,6 @@ void FillTextMemoryFromModel() {
     std::memcpy(entry_memory, TextMemory(), sizeof entry_memory);
 }
 
-// The terminal has an alternate screen: as it answered when asked, else by
-// its name. The Linux console has none; GNU screen (TERM screen, outside
-// tmux) has none unless configured so.
-bool TerminalHasAltScreen() {
-    const char* term = std::getenv("TERM");
-    if (term != nullptr && std::strncmp(term, "linux", 5) == 0) return false;
-    const int answer = TerminalAltScreenAnswer();
-    if (answer >= 0) return answer == 1;
-    return term == nullptr || std::strncmp(term, "screen", 6) != 0 || std::getenv("TMUX") != nullptr;
-}
-
 // The directory the user sees: that of the terminal's foreground process,
 // else the shell's. Returns a descriptor of the directory to go back to.
 int EnterUsersDirectory(int master, pid_t shell) {
@@ -139,7 +127,7 @@ void OnResize() {
 
 void RunPopUpFrame(const PopUpHost& host) {
     const int back = EnterUsersDirectory(host.master, host.shell);
-    const bool over_alt_screen = CursorOfModel().alt_screen || !TerminalHasAltScreen();
+    const bool over_alt_screen = CursorOfModel().alt_screen || !TerminalHasAltScreen(TerminalAltScreenAnswer());
     const bool mouse = TerminalReportsMouse();
     std::string out;
     if (!over_alt_screen) out += "\x1b[?1049h";  // alternate screen, saving the cursor

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include "backends/terminal_features.h"
 #include "child_process.h"
 #include "host_terminal.h"
 #include "relay.h"
@@ -24,7 +25,7 @@ int RunShellHost(const std::vector<std::string>& command, const std::string& sho
     HostTerminalSize(rows, columns);
     if (!StartChild(command, rows, columns, FoundTerminalModes())) return -1;
 
-    StartScreenModel(rows, columns, HostTerminalUtf8());
+    StartScreenModel(rows, columns, TerminalDecodesUtf8());
     FeedScreenModel(shown.data(), shown.size());
     TakeHostTerminal();
     ReapChild();  // a child that ended before SIGCHLD was caught

@@ -6,24 +6,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "backend.h"
 #include "input/input.h"
-#include "input/key_decoder.h"
-#include "locale_charset.h"
 #include "backends/monotonic_clock.h"
-#include "input/mouse.h"
-#include "screen/presenter.h"
+#include "backends/raw_mode.h"
 #include "backends/signal_safe.h"
 #include "backends/spooler.h"
+#include "backends/terminal_features.h"
+#include "input/mouse.h"
+#include "screen/presenter.h"
 
 namespace {
 // Taking the terminal: alternate screen, attributes reset, screen cleared,
@@ -117,11 +115,10 @@ char* PutNumber(char* out, unsigned number) {
     return out + 1;
 }
 
-void OnFatalSignal(int signal_number) {
+// Before a signal ends the program; only async-signal-safe calls.
+void PutBackBeforeEnding() {
     GiveBackTerminal();
     AskSizeBack();
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);  // delivered with the default action once we return
 }
 
 // Ctrl-Z: give the terminal back, stop, and take it again when continued.
@@ -164,17 +161,15 @@ void OnResize(int) {
 // instead of ending the program, and programs we start get the default back.
 void OnBrokenPipe(int) {}
 
+// A size that cannot be read is taken to be the PC's screen, which fits.
+constexpr WindowSize UnknownSize = {25, 80};
 unsigned terminal_rows = 25, terminal_columns = 80;  // as last read
 
 void ReadTerminalSize() {
-    winsize size{};
-    terminal_rows = 25;
-    terminal_columns = 80;
-    if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        terminal_rows = size.ws_row;
-        terminal_columns = size.ws_col;
-    }
-    SetPresenterTerminalSize(static_cast<int>(terminal_rows), static_cast<int>(terminal_columns));
+    const WindowSize size = TerminalWindowSize(1, UnknownSize);
+    terminal_rows = static_cast<unsigned>(size.rows);
+    terminal_columns = static_cast<unsigned>(size.columns);
+    SetPresenterTerminalSize(size.rows, size.columns);
 }
 
 // "ESC [ 8 ; rows ; columns t" at out; returns its end.
@@ -211,34 +206,6 @@ void ServeRedraw() {
     ReadTerminalSize();
     InvalidatePresenter();
     NoteResize();
-}
-
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// Terminals that speak xterm's mouse protocol, by the start of TERM.
-bool TermReportsMouse(const char* term) {
-    if (term == nullptr || *term == '\0') return false;
-    static const char prefixes[] =
-        "xterm\0screen\0tmux\0rxvt\0alacritty\0kitty\0foot\0vte\0gnome\0konsole\0st\0";
-    for (const char* prefix = prefixes; *prefix != '\0'; prefix += std::strlen(prefix) + 1)
-        if (StartsWith(term, prefix)) return true;
-    return false;
-}
-
-int DetectMonitorKind() {
-    const char* no_color = std::getenv("NO_COLOR");
-    if (no_color != nullptr && *no_color != '\0') return 1;
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return 1;
-    // Terminals without colours: the DEC video terminals, and "-mono" or
-    // "-m" variants of the others.
-    if (StartsWith(term, "vt") && term[2] >= '0' && term[2] <= '9') return 1;
-    if (std::strstr(term, "-mono") != nullptr) return 1;
-    const size_t length = std::strlen(term);
-    if (length > 2 && std::strcmp(term + length - 2, "-m") == 0) return 1;
-    return 7;
 }
 
 std::string frame;  // one frame's bytes, kept to save allocations
@@ -307,7 +274,7 @@ const ConsoleBackend terminal = {
     .PrinterReady = SpoolerReady,
     .PrinterWrite = SpoolerWrite,
     .PrinterEndJob = SpoolerEndJob,
-    .DetectMonitorKind = DetectMonitorKind,
+    .DetectMonitorKind = TerminalMonitorKind,
     .OutputIsScreen = OutputIsScreen,
     .WriteStandardOutput = WriteStandardOutput,
     .WriteQuestion = WriteQuestion,
@@ -325,23 +292,6 @@ void RestoreTerminal() {
     GiveBackTerminal();
     AskSizeBack();
 }
-
-int TerminalMonitorKind() { return DetectMonitorKind(); }
-
-void PresentForTerminal() {
-    SetPresenterMonochrome(DetectMonitorKind() == 1);
-    // In a locale that is not UTF-8 the terminal takes 7-bit bytes only;
-    // what is typed comes in the locale's set.
-    const LocaleCharset charset = CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-    SetPresenterSevenBit(charset != LocaleCharset::Utf8);
-    SetTypedCharset(charset);
-    // Direct colour, as terminals announce it: the PC colours as exact RGB.
-    const char* colorterm = std::getenv("COLORTERM");
-    SetPresenterDirectColour(colorterm != nullptr &&
-                             (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0));
-}
-
-bool TerminalReportsMouse() { return TermReportsMouse(std::getenv("TERM")); }
 
 void InstallTerminalBackend(bool questions_on_stderr) {
     // Descriptors 0 to 2 are never ours: a closed one is opened on /dev/null
@@ -361,28 +311,17 @@ void InstallTerminalBackend(bool questions_on_stderr) {
         // Raw input, except that Ctrl-C and Ctrl-Z still send their signals
         // (the handlers below put the terminal back first). Ctrl-\ is the
         // key 28, as on the PC, not a signal.
-        raw_modes = saved_modes;
-        raw_modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR |
-                                                     IGNCR | ICRNL | IXON);
-        raw_modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        raw_modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-        raw_modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-        raw_modes.c_cflag |= CS8;
-        raw_modes.c_cc[VMIN] = 1;
-        raw_modes.c_cc[VTIME] = 0;
-        raw_modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+        raw_modes = RawModes(saved_modes, true);
     }
     OpenWakePipe(wake_pipe);
 
-    mouse_wanted = on_terminal && TermReportsMouse(std::getenv("TERM"));
+    mouse_wanted = on_terminal && TerminalReportsMouse();
     SetMouseAvailable(mouse_wanted);
     PresentForTerminal();
     ReadTerminalSize();
     if (on_terminal) AskToGrow();
 
-    for (int signal_number : FatalSignals) Catch(signal_number, OnFatalSignal);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        Catch(signal_number, OnFatalSignal);
+    PutBackOnSignals(FatalSignals, sizeof FatalSignals / sizeof FatalSignals[0], true, PutBackBeforeEnding);
     Catch(SIGTSTP, OnStop);
     Catch(SIGCONT, OnContinue);
     Catch(SIGWINCH, OnResize);

@@ -12,11 +12,3 @@
 void InstallTerminalBackend(bool questions_on_stderr = true);
 // Puts the terminal back (also done at exit and on fatal signals).
 void RestoreTerminal();
-// What the terminal named by the environment offers, for other backends that
-// share it: MonitorKind (7 colour, 1 monochrome) and xterm mouse reports.
-int TerminalMonitorKind();
-bool TerminalReportsMouse();
-// The presenter set for the terminal the environment names: monochrome,
-// 7-bit output outside UTF-8 locales, direct colour; and the key decoder
-// for the locale's character set.
-void PresentForTerminal();

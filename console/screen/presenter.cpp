@@ -6,7 +6,6 @@
 #include "cp437.h"
 #include "input/input.h"
 #include "input/mouse.h"
-#include "locale_charset.h"
 #include "screen/text_memory.h"
 
 namespace {
@@ -258,12 +257,6 @@ void SetPresenterSevenBit(bool is_seven_bit) {
     if (seven_bit == is_seven_bit) return;
     seven_bit = is_seven_bit;
     redraw_all = true;
-}
-
-// The C library's rule for the character set: the first of LC_ALL, LC_CTYPE
-// and LANG that is set and not empty; UTF-8 when it names "UTF-8" or "utf8".
-bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-    return CharsetOfLocale(lc_all, lc_ctype, lang) == LocaleCharset::Utf8;
 }
 
 void SetPresenterTerminalSize(int rows, int columns) {

@@ -20,9 +20,6 @@ void SetPresenterDirectColour(bool direct);
 // A terminal that takes only 7-bit bytes: box pieces through the DEC
 // line-drawing set, other glyphs by an ASCII stand-in.
 void SetPresenterSevenBit(bool seven_bit);
-// Whether the locale named by LC_ALL, LC_CTYPE and LANG (nullptr: not set)
-// uses UTF-8.
-bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 // The terminal's size; below 80 x 25 a frame is a notice instead that names
 // both sizes and the way out.
 void SetPresenterTerminalSize(int rows, int columns);
