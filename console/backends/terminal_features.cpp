@@ -44,12 +44,6 @@ bool TerminalDirectColour() {
     return colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
 }
 
-// The C library's rule for the character set: the first of LC_ALL, LC_CTYPE
-// and LANG that is set and not empty; UTF-8 when it names "UTF-8" or "utf8".
-bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-    return CharsetOfLocale(lc_all, lc_ctype, lang) == LocaleCharset::Utf8;
-}
-
 LocaleCharset TerminalCharset() {
     return CharsetOfLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }

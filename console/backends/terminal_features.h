@@ -13,11 +13,9 @@ int TerminalMonitorKind();
 bool TerminalReportsMouse();
 // Direct colour, as terminals announce it (COLORTERM truecolor or 24bit).
 bool TerminalDirectColour();
-// Whether the locale named by LC_ALL, LC_CTYPE and LANG (nullptr: not set)
-// uses UTF-8. The character set of the environment's locale, which says
-// what the terminal sends and shows even where the C library lacks that
-// locale, and whether it is UTF-8.
-bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
+// The character set of the environment's locale, which says what the
+// terminal sends and shows even where the C library lacks that locale, and
+// whether it is UTF-8.
 LocaleCharset TerminalCharset();
 bool TerminalDecodesUtf8();
 // The terminal has an alternate screen: as it answered when asked (answer

@@ -41,6 +41,34 @@ TEST(LocaleCharset, TheSetIsTheCodesetOfTheName) {
             << (c.lang ? c.lang : "-");
 }
 
+TEST(Locale, CharacterSetFromLcAllThenLcCtypeThenLang) {
+    struct Case {
+        const char *lc_all, *lc_ctype, *lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", true},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "de_DE.utf8", true},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+        {nullptr, nullptr, "C", false},
+        {nullptr, nullptr, "POSIX", false},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "ja_JP.eucJP", false},
+        {nullptr, nullptr, nullptr, false},  // nothing set: the C locale
+        {"", "", "", false},
+        {"C", nullptr, "en_US.UTF-8", false},   // LC_ALL wins
+        {"", nullptr, "en_US.UTF-8", true},     // an empty one does not count
+        {nullptr, "en_US.UTF-8", "C", true},    // LC_CTYPE before LANG
+        {nullptr, "C", "en_US.UTF-8", false},
+        {"en_GB.UTF-8", "C", "C", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharsetOfLocale(c.lc_all, c.lc_ctype, c.lang) == C::Utf8, c.utf8)
+            << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
+}
+
 TEST(LocaleCharset, EightBitBytesAndTheCharactersTheyStandFor) {
     struct Case {
         LocaleCharset charset;

@@ -1,7 +1,6 @@
 // What the terminal can do, decided from the environment of each terminal
 // family (xterm, VTE, kitty, alacritty, rxvt-unicode, tmux, GNU screen, the
-// Linux console) and from its answer on the alternate screen; the locale's
-// character set by the C library's rule.
+// Linux console) and from its answer on the alternate screen.
 #include "backends/terminal_features.h"
 
 #include <gtest/gtest.h>
@@ -86,33 +85,4 @@ TEST(TerminalFeatures, EachTerminalFamilyByItsEnvironment) {
                 << c.what << " answer " << answer;
     }
 }
-
-TEST(Locale, CharacterSetFromLcAllThenLcCtypeThenLang) {
-    struct Case {
-        const char *lc_all, *lc_ctype, *lang;
-        bool utf8;
-    };
-    const Case cases[] = {
-        {nullptr, nullptr, "en_US.UTF-8", true},
-        {nullptr, nullptr, "C.UTF-8", true},
-        {nullptr, nullptr, "de_DE.utf8", true},
-        {nullptr, nullptr, "de_DE.UTF-8@euro", true},
-        {nullptr, nullptr, "C", false},
-        {nullptr, nullptr, "POSIX", false},
-        {nullptr, nullptr, "en_US.ISO-8859-1", false},
-        {nullptr, nullptr, "ja_JP.eucJP", false},
-        {nullptr, nullptr, nullptr, false},  // nothing set: the C locale
-        {"", "", "", false},
-        {"C", nullptr, "en_US.UTF-8", false},   // LC_ALL wins
-        {"", nullptr, "en_US.UTF-8", true},     // an empty one does not count
-        {nullptr, "en_US.UTF-8", "C", true},    // LC_CTYPE before LANG
-        {nullptr, "C", "en_US.UTF-8", false},
-        {"en_GB.UTF-8", "C", "C", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(LocaleIsUtf8(c.lc_all, c.lc_ctype, c.lang), c.utf8)
-            << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
-            << (c.lang ? c.lang : "-");
-}
-
 }  // namespace
