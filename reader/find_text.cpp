@@ -21,19 +21,15 @@
 #include "reader_state.h"
 #include "reading_settings.h"
 #include "screen/drawing.h"
-#include "text.h"
 #include "widgets/edit_field.h"
 
-std::string FindWhat;
+char32_t FindWhat[FindLimit];
+int FindLength = 0;
 int FoundPage = 0, FoundRow = 0, FoundColumn = 0, FoundLength = 0;
 
 namespace {
 
-constexpr int FieldLength = 40;
-
-// The text looked for, folded, and the folded glyph of every byte.
-char32_t pattern[FieldLength];
-int pattern_length = 0;
+// The folded glyph of every byte, made by the first prompt.
 char32_t folded_glyph[256];
 
 // The folded character at the start of row[at, ...), and its length in bytes.
@@ -49,12 +45,12 @@ bool FindInRow(std::string_view row, bool last, int& column) {
     for (size_t at = 0, length = 0; at < row.size(); at += length) {
         size_t next = at, step = 0;
         int matched = 0;
-        while (matched < pattern_length && next < row.size() && FoldedAt(row, next, step) == pattern[matched]) {
+        while (matched < FindLength && next < row.size() && FoldedAt(row, next, step) == FindWhat[matched]) {
             next += step;
             ++matched;
         }
         FoldedAt(row, at, length);
-        if (matched < pattern_length) continue;
+        if (matched < FindLength) continue;
         found = true;
         column = static_cast<int>(at) + 1;
         if (!last) break;
@@ -120,7 +116,7 @@ void ShowFound() {
     FoundPage = found_page;
     FoundRow = CursorRow = found_row + 2;
     FoundColumn = found_column;
-    FoundLength = pattern_length;
+    FoundLength = FindLength;
     const int end = found_column + FoundLength - 1;
     if (found_column < FirstColumn) FirstColumn = found_column;
     if (end > FirstColumn + 79) FirstColumn = end - 79;
@@ -156,23 +152,24 @@ void DrawFindBox(const char* text) {
 void AskAndFind() {
     DrawFindBox("Find what text ? ");
     SetCursor(11, 29);
-    std::string field(FieldLength, ' ');
+    std::string field(FindLimit, ' ');
     const int key = EditField(field, BarColour);
     // Clicks made while the field was edited are not seen later; a button
     // still held is.
     int x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);
     if (key == KeyEscape) return;
-    const std::string answer = TrimRight(field);
-    if (!answer.empty()) FindWhat = answer;
+    for (int code = 0; code < 256; ++code) folded_glyph[code] = FoldCase(Cp437ToUnicode(static_cast<uint8_t>(code)));
+    int length = FindLimit;
+    while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == '\0')) --length;
+    // An empty answer keeps the text asked last.
+    if (length > 0) FindLength = length;
+    for (int i = 0; i < length; ++i) FindWhat[i] = folded_glyph[static_cast<uint8_t>(field[i])];
     FindAgain(false);
 }
 
 void FindAgain(bool backward) {
-    if (FindWhat.empty()) return;
-    for (int code = 0; code < 256; ++code) folded_glyph[code] = FoldCase(Cp437ToUnicode(static_cast<uint8_t>(code)));
-    pattern_length = 0;
-    for (const char byte : FindWhat) pattern[pattern_length++] = folded_glyph[static_cast<uint8_t>(byte)];
+    if (FindLength == 0) return;  // nothing asked yet
     next_look = Backend().NowMs() + 500;
     const Outcome outcome = Search(backward);
     if (outcome == Found) {

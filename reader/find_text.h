@@ -1,7 +1,6 @@
 // Finding text: the "Find what text ?" prompt of / and Ctrl-F, and n and N,
 // which look for the same text again forward and back.
 #pragma once
-#include <string>
 
 // The prompt; Enter looks forward from the row after the cursor's (an empty
 // answer for the text asked last), Escape leaves everything as it was.
@@ -12,7 +11,10 @@ void AskAndFind();
 // "Not found" and leaves the page as it was.
 void FindAgain(bool backward);
 
-extern std::string FindWhat;  // the text asked last, as typed; "" before the first
+// The text asked last, each character folded; FindLength 0 before the first.
+constexpr int FindLimit = 40;  // the characters of the prompt's field
+extern char32_t FindWhat[FindLimit];
+extern int FindLength;
 // The text found last, highlighted while its page is shown: page (0 for
 // none), screen row, first column in the row and columns.
 extern int FoundPage, FoundRow, FoundColumn, FoundLength;

@@ -66,7 +66,7 @@ void ResetReaderState() {
     DocumentHandle = -1;
     DelayCalibration = 0;
     ResetPageIndex(TextOrigin);
-    FindWhat.clear();
+    FindLength = 0;
     FoundPage = 0;
     ReaderEnded = false;
 }

@@ -72,7 +72,7 @@ TEST_F(BothReadings, SearchesAsDocumentAndAsPopUp) {
     for (const Case& c : cases) {
         for (Reading reading : Both) {
             StartAs(reading, FindText());
-            FindWhat.clear();
+            FindLength = 0;
             for (const Step& step : c.steps) {
                 const std::string what = std::string(c.what) + ", " + testing::PrintToString(step.keys) +
                                          " as " + ReadingName(reading);
