@@ -5,6 +5,8 @@
 #include "popup_reader.h"
 
 #include "command_loop.h"
+#include "document_recognition.h"
+#include "files/dos_files.h"
 #include "files/dos_names.h"
 #include "files/text_reading.h"
 #include "input/key_codes.h"
@@ -17,6 +19,22 @@
 #include "startup.h"
 #include "text.h"
 #include "work_check.h"
+
+namespace {
+// Where the picked file's text starts: at a document's text origin, with
+// its name and page count in the bar; byte 0 for any other file. The file
+// position is left there.
+int64_t TextStartOf(const std::string& name) {
+    std::string head;
+    ReadBlock(DocumentHandle, head, DocumentHeadBytes);
+    const RecognisedDocument document = RecogniseDocument(head.data(), head.size(), FileSize(name));
+    SeekFile(DocumentHandle, document.text_start);
+    if (!document.document) return 0;
+    UseReadingSettings(PopUpDocumentSettings(document.name_field));
+    PageCountText = document.page_count_field;
+    return document.text_start;
+}
+}  // namespace
 
 void StartPopUpReader() {
     UseReadingSettings(PopUpSettings);
@@ -37,7 +55,7 @@ void StartPopUpReading(const std::string& name) {
     StartWork();  // an alias names the directory again when its names changed
     OpenFile(Trim(name), DocumentHandle);
     FileOpener = opener;
-    ShowFirstPage(0);  // the file was just opened: its text starts at byte 0
+    ShowFirstPage(TextStartOf(Trim(name)));
 }
 
 void RunPopUp() {

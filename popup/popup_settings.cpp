@@ -2,10 +2,14 @@
 // of 128 characters, a shift of at most 48, its command bar and
 // page display without a page count, no go-to-page, its help screen, keys
 // through ReadKeyCode, clicks that also end the waits, and an Escape that
-// only ends the loop.
+// only ends the loop; and the same for a document made by kivo, which
+// shows its name and page count.
 #include "popup_settings.h"
 
+#include <cstring>
+
 #include "input/key_codes.h"
+#include "text.h"
 
 namespace {
 
@@ -60,3 +64,19 @@ const ReadingSettings PopUpSettings = {
     .print_waits_take_clicks = true,
     .escape_ends_program = false,
 };
+
+const ReadingSettings& PopUpDocumentSettings(const std::string& name_field) {
+    static char bar[sizeof popup_bar];
+    static ReadingSettings settings;
+    std::memcpy(bar, popup_bar, sizeof bar);
+    // The name's own 8 characters (before its ".EXE") where the bar says KIVPOP.
+    const std::string name = Trim(name_field.substr(0, 8));
+    std::memset(bar, ' ', 10);
+    std::memcpy(bar, name.data(), name.size() < 10 ? name.size() : 10);
+    settings = PopUpSettings;
+    settings.bar_text = bar;
+    // As the document shows it: PAGE:, the page, "/" and the count field.
+    settings.page_label = "PAGE:";
+    settings.page_count_shown = true;
+    return settings;
+}

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "document_layout.h"
 #include "stub_packing.h"
 
 namespace {
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
                  text_origin);
     const size_t loaded = image.size();
     image.resize(static_cast<size_t>(text_origin), '\0');
+    // The mark holds TextOrigin in blocks of 512 and the fields' offset in 16
+    // bits: a packed stub always fits; the sanitizer build's plain one has
+    // its fields further on and goes unmarked.
+    if (text_origin % 512 == 0 && text_origin / 512 <= 0xFFFF && at <= 0xFFFF)
+        MakeDocumentMark(text_origin, static_cast<int64_t>(at),
+                         reinterpret_cast<uint8_t*>(image.data()) + DocumentMarkOffset);
 
     std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
