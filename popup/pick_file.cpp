@@ -65,7 +65,7 @@ void PickFile(std::string& name, int& result) {
     name.clear();
     std::vector<std::string> file_names = ReadSortedNames();
     if (WorkStopped()) {  // Escape while the names were read: nothing shown
-        result = 27;
+        result = KeyEscape;
         return;
     }
     const int n = file_names.empty() ? 0 : static_cast<int>(file_names.size()) - 1;

@@ -130,7 +130,7 @@ bool InputSaysGoOn() {
     Pump(0, false);
     if (input_ended) return false;
     for (int i = 0; i < queue_count; ++i)
-        if (queue[(queue_head + i) % QueueSize] == 27) return false;
+        if (queue[(queue_head + i) % QueueSize] == KeyEscape) return false;
     return true;
 }
 
