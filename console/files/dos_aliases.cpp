@@ -61,10 +61,11 @@ uint64_t LinkKey(int64_t run, int64_t number) {
     return static_cast<uint64_t>(run) << 40 | static_cast<uint64_t>(number);
 }
 
-// The number after the last one with as many digits as `number`.
-int64_t RunEnd(int64_t number) {
+// The number after the last one with as many digits as `number`, and how
+// many digits that is.
+int64_t RunEnd(int64_t number, int& digits) {
     int64_t end = 10;
-    while (end <= number) end *= 10;
+    for (digits = 1; end <= number; ++digits) end *= 10;
     return end;
 }
 
@@ -96,21 +97,36 @@ void SortEntries(std::vector<DosEntry>& entries) {
     });
 }
 
+// A stem as its first alias names it: how many entries have it so far, and
+// the runs of its numbers of one to seven digits (-1: not looked up yet).
+// Those runs follow from the first alias, which holds the six characters
+// they keep at most; with eight digits and more an alias keeps the whole
+// stem, so those runs are looked up by the entry's own name.
+struct Stem {
+    int64_t count = 0;
+    int64_t runs[7] = {-1, -1, -1, -1, -1, -1, -1};
+};
+using Stems = std::unordered_map<std::string, Stem, CountedHash, CountedEqual>;
+
 // Each entry without a DOS name gets the lowest free alias number from the
 // count of earlier entries whose first alias is its own, plus one; a number
 // a name of the directory holds is passed over.
 // False when the work was stopped on the way.
 bool AssignAliases(std::vector<DosEntry>& entries, NameSet& taken) {
-    NameNumbers stems;  // first aliases given so far, and how often
+    Stems stems;
     AliasRuns aliases;
     size_t named = 0;
     for (DosEntry& entry : entries) {
         if (!entry.dos.empty()) continue;
         if (++named % 1024 == 0 && !WorkGoesOn()) return false;
-        int64_t number = ++stems[ShortAlias(entry.host, 1)];
+        Stem& stem = stems[ShortAlias(entry.host, 1)];
+        int64_t number = ++stem.count;
         for (;;) {
-            const int64_t end = RunEnd(number);
-            const int64_t run = RunOf(aliases, ShortAlias(entry.host, static_cast<int>(end / 10)));
+            int digits = 0;
+            const int64_t end = RunEnd(number, digits);
+            int64_t run = digits <= 7 ? stem.runs[digits - 1] : -1;
+            if (run < 0) run = RunOf(aliases, ShortAlias(entry.host, static_cast<int>(end / 10)));
+            if (digits <= 7) stem.runs[digits - 1] = run;
             number = LowestUnknown(aliases, run, number);
             if (number == end) continue;  // the run is full: on with one digit more
             std::string alias = ShortAlias(entry.host, static_cast<int>(number));

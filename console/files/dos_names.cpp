@@ -194,16 +194,40 @@ bool DosNameMatches(const std::string& pattern, const std::string& dos_name) {
 
 namespace {
 // The last directory named, kept for the next lookup in it: naming sorts
-// and gives out aliases, reading the names again costs a tenth of that. The
-// names are taken again only when the directory holds exactly the same
-// names, of the same kinds, in the same order as when they were named.
+// and gives out aliases, reading the names again costs a fraction of that.
+// The names are taken again only when the directory holds exactly the same
+// names, of the same kinds, in the same order as when they were named, and
+// none of them is a link (what a link points to may have changed).
 struct NamedDirectory {
     dev_t device = 0;
     ino_t inode = 0;
-    std::vector<std::pair<std::string, unsigned char>> read;  // names and types as read
-    std::vector<DosEntry> entries;                            // named, in host-name order
+    std::string names;             // the names as read, each ended by NUL
+    std::string types;             // their types as read, one byte each
+    bool has_links = false;        // one was a link or of an unknown type
+    std::vector<DosEntry> entries;  // named, in host-name order
 };
 NamedDirectory last_named;
+
+bool IsDotOrDotDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// Reads the directory through and tells whether it holds what was named
+// last, compared as it is read, without copying a name. going_on turns
+// false when the work was stopped.
+bool HoldsTheNamedNames(DIR* dir, bool& going_on) {
+    size_t at = 0, count = 0;
+    while (going_on) {
+        const dirent* item = readdir(dir);
+        if (!item) break;
+        if (IsDotOrDotDot(item->d_name)) continue;
+        const size_t length = std::strlen(item->d_name) + 1;  // with its NUL
+        if (count == last_named.types.size() || last_named.types[count] != static_cast<char>(item->d_type) ||
+            last_named.names.compare(at, length, item->d_name, length) != 0)
+            return false;
+        at += length;
+        if (++count % 64 == 0) going_on = WorkGoesOn();
+    }
+    return count == last_named.types.size();
+}
 
 // The named entries of a host directory, or nullptr (errno says why: EINTR
 // when the work was stopped). Valid until the next call.
@@ -212,42 +236,33 @@ const std::vector<DosEntry>* NamedListing(const std::string& host_dir) {
     if (!dir) return nullptr;
     struct stat info {};
     fstat(dirfd(dir), &info);
-    std::vector<std::pair<std::string, unsigned char>> read;
-    read.reserve(last_named.read.size());
     bool going_on = WorkGoesOn();
+    if (going_on && info.st_dev == last_named.device && info.st_ino == last_named.inode &&
+        !last_named.has_links && HoldsTheNamedNames(dir, going_on)) {
+        closedir(dir);
+        return &last_named.entries;
+    }
+    NamedDirectory named;
+    named.device = info.st_dev;
+    named.inode = info.st_ino;
+    named.entries.reserve(last_named.entries.size());
+    if (going_on) rewinddir(dir);
     while (going_on) {
         const dirent* item = readdir(dir);
         if (!item) break;
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-        read.emplace_back(item->d_name, item->d_type);
-        if (read.size() % 64 == 0) going_on = WorkGoesOn();
-    }
-    // Where a link is read, what it points to may have changed: named again.
-    bool reuse = going_on && info.st_dev == last_named.device && info.st_ino == last_named.inode &&
-                 read == last_named.read;
-    for (size_t i = 0; reuse && i < read.size(); ++i)
-        reuse = read[i].second != DT_LNK && read[i].second != DT_UNKNOWN;
-    if (going_on && !reuse) {
-        std::vector<DosEntry> entries;
-        entries.reserve(read.size());
-        for (const auto& [name, type] : read) {
-            entries.push_back(DosEntry{name, std::string(), IsRegular(dir, name.c_str(), type)});
-            if (entries.size() % 64 == 0 && !(going_on = WorkGoesOn())) break;
-        }
-        if (going_on && NameDosEntries(entries)) {
-            last_named.device = info.st_dev;
-            last_named.inode = info.st_ino;
-            last_named.read = std::move(read);
-            last_named.entries = std::move(entries);
-        } else {
-            going_on = false;
-        }
+        if (IsDotOrDotDot(item->d_name)) continue;
+        named.names.append(item->d_name, std::strlen(item->d_name) + 1);
+        named.types += static_cast<char>(item->d_type);
+        named.has_links = named.has_links || item->d_type == DT_LNK || item->d_type == DT_UNKNOWN;
+        named.entries.push_back(DosEntry{item->d_name, std::string(), IsRegular(dir, item->d_name, item->d_type)});
+        if (named.entries.size() % 64 == 0) going_on = WorkGoesOn();
     }
     closedir(dir);
-    if (!going_on) {
+    if (!going_on || !NameDosEntries(named.entries)) {
         errno = EINTR;
         return nullptr;
     }
+    last_named = std::move(named);
     return &last_named.entries;
 }
 }  // namespace
