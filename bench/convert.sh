@@ -1,8 +1,10 @@
 #!/bin/sh
 # Converting a 1 GiB text with kivo against copying it with cp: wall time
 # and peak memory of each, and the ratio of the times, with the text in the
-# page cache (warm) and read from the disk (cold).
-#   bench/convert.sh [build-dir]   KIVO_BENCH_BYTES sets the text size
+# page cache (warm) and read from the disk (cold), on the file system of
+# $TMPDIR and on a memory file system (/dev/shm where there is one).
+#   bench/convert.sh [build-dir]   KIVO_BENCH_BYTES sets the text size,
+#   KIVO_CONVERT_PLACES the directories to convert in (in place of both)
 set -eu
 build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 kivo=$build/bin/kivo
@@ -13,8 +15,13 @@ if [ ! -x /usr/bin/time ]; then
     apt-get install -y time >/dev/null 2>&1 || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kivo-convert.XXXXXX")
+places=${KIVO_CONVERT_PLACES:-"${TMPDIR:-/tmp} $( [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm)"}
+work=
 trap 'rm -rf "$work"' EXIT
+
+# One place: the text written there, both series run there.
+place() {
+work=$(mktemp -d "$1/kivo-convert.XXXXXX")
 cd "$work"
 # Lines of 70 characters ended by CR LF.
 yes "$(printf 'The quick brown fox jumps over the lazy dog, line after line of text.\r')" |
@@ -62,4 +69,9 @@ series() {  # series warm|cold
 # lines: that ratio is a figure of its own.
 echo "file system of $work: $(stat -f -c %T .)"
 series warm
-series cold
+# The pages of a memory file system cannot be dropped: no cold series there.
+[ "$(stat -f -c %T .)" = tmpfs ] || series cold
+cd /; rm -rf "$work"; work=
+}
+
+for where in $places; do place "$where"; echo; done

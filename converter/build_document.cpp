@@ -5,6 +5,9 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "files/block_copy.h"
 #include "converter_screen.h"
 #include "converter_state.h"
@@ -25,7 +28,7 @@
 
 using namespace converter;  // the run state
 
-BuildServices DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes};
+BuildServices DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytes};
 
 namespace {
 const char* const StubNamePlaceholder = "    KIVO.EXE";
@@ -50,29 +53,106 @@ void ShowFailure(Failure failure) {
     }
 }
 
-// The text of the source, block by block after the stub, counting its
-// lines on the way; the failure when a block cannot be read or written.
-// Blocks end where the document's offsets are whole blocks: after the
-// first, every write fills whole pages of the document, whatever the
-// stub's length (about a tenth faster where it is not a page multiple).
-// Where the file system shares the source's extents with the document, the
-// text is not copied at all and its lines are counted from the source.
+// What is learnt of the text as it goes past: its lines, and its kind
+// unless the kind is forced.
+struct TextTallies {
+    LineTally lines;
+    TextKindTally* kind = nullptr;
+    void Add(const char* data, size_t size) {
+        lines.Add(data, size);
+        if (kind != nullptr) kind->Add(data, size);
+    }
+};
+
+void TallyBlock(void* tallies, const char* data, size_t size) {
+    static_cast<TextTallies*>(tallies)->Add(data, size);
+}
+
+// The text of the source through the program from position on, block by
+// block, taken into tallies on the way when they are given, and written
+// unless it is in the document already; the failure when a block cannot
+// be read or written. Blocks end where the document's offsets are whole
+// blocks: after the first, every write fills whole pages of the document,
+// whatever the stub's length (about a tenth faster where it is not a page
+// multiple).
 static_assert(CopyBlock <= static_cast<int64_t>(FileBlockBytes), "a block fits the copy buffer");
-Failure CopyText(int source, int target, int64_t size, LineTally& tally, TextKindTally* kind) {
-    AdviseSequentialRead(source);
-    const bool shared = DocumentServices.ShareText != nullptr &&
-                        DocumentServices.ShareText(source, target, StubSize, size);
-    for (int64_t position = 0, length = 0; position < size; position += length) {
+Failure CopyThroughProgram(int source, int target, int64_t position, int64_t size,
+                           TextTallies* tallies, bool write) {
+    // The kernel's copy leaves the document's position after the stub.
+    if (write && position > 0) {
+        SeekFile(target, StubSize + position);
+        if (FileError != 0) return Failure::Target;
+    }
+    for (int64_t length = 0; position < size; position += length) {
         length = CopyBlock - (StubSize + position) % CopyBlock;
         if (length > size - position) length = size - position;
         const size_t bytes = static_cast<size_t>(length);
         const char* block = ReadFileBlock(source, position, bytes);
         if (block == nullptr) return Failure::Source;
-        tally.Add(block, bytes);
-        if (kind != nullptr) kind->Add(block, bytes);
-        if (!shared && !DocumentServices.WriteTarget(target, block, bytes)) return Failure::Target;
+        if (tallies != nullptr) tallies->Add(block, bytes);
+        if (write && !DocumentServices.WriteTarget(target, block, bytes)) return Failure::Target;
     }
     return Failure::None;
+}
+
+// The kernel's copy of the text from position up to end, position moving
+// on with it. Ends early with refused set where the kernel does not copy
+// between these two files (the rest is then copied through the program).
+// A copy that starts off a whole block of the document is taken only up to
+// the next whole block: the kernel copies in pieces from where a call
+// starts, and pieces that start off the boundaries of the document's
+// memory pages in the cache (large pages of 64 KiB and more) cost about a
+// third more.
+Failure CopyInKernel(int source, int target, int64_t& position, int64_t end, bool& refused) {
+    while (position < end) {
+        const int64_t to_boundary = CopyBlock - (StubSize + position) % CopyBlock;
+        int64_t length = to_boundary < CopyBlock ? to_boundary : KernelCopyBlock;
+        if (length > end - position) length = end - position;
+        const int64_t copied =
+            DocumentServices.CopyInKernel(source, position, target, StubSize + position, length);
+        if (copied == 0) return Failure::Source;  // the source ended before its size
+        if (copied < 0) {
+            refused = KernelCannotCopy(errno);
+            return refused ? Failure::None : Failure::Target;
+        }
+        position += copied;
+    }
+    return Failure::None;
+}
+
+// The text after the stub, taken into tallies. Where the file system
+// shares the source's extents with the document, the text is not copied
+// at all and is only read. Else the kernel copies it, page cache to page
+// cache, while a second thread reads it from the source's pages in the
+// cache; the first block tells whether the kernel copies between these two
+// files at all, and where it does not, the program copies the text and
+// reads it on the way.
+Failure CopyText(int source, int target, int64_t size, TextTallies& tallies) {
+    AdviseSequentialRead(source);
+    if (DocumentServices.ShareText != nullptr && DocumentServices.ShareText(source, target, StubSize, size))
+        return CopyThroughProgram(source, target, 0, size, &tallies, false);
+    int64_t position = 0;
+    bool refused = DocumentServices.CopyInKernel == nullptr || size == 0;
+    if (!refused) {
+        const int64_t first_block = std::min(size, CopyBlock - StubSize % CopyBlock);
+        const Failure first = CopyInKernel(source, target, position, first_block, refused);
+        if (first != Failure::None) return first;
+    }
+    if (refused) return CopyThroughProgram(source, target, position, size, &tallies, true);
+    FileScan reading;
+    reading.fd = source;
+    reading.end = size;
+    reading.take = TallyBlock;
+    reading.context = &tallies;
+    StartFileScan(reading);
+    Failure failure = CopyInKernel(source, target, position, size, refused);
+    if (failure == Failure::None && refused)
+        failure = CopyThroughProgram(source, target, position, size, nullptr, true);
+    if (failure != Failure::None) {
+        StopFileScan(reading);
+        return failure;
+    }
+    return FinishFileScan(reading) ? Failure::None : Failure::Source;
 }
 
 // The page count and the text kind, known once the text is copied, into
@@ -102,21 +182,21 @@ Failure WriteDocument(const std::string& source_path, int64_t size, TextKind& ki
     Failure failure = target == -1 ? Failure::Target : Failure::None;
     if (failure == Failure::None && !DocumentServices.WriteTarget(target, stub.data(), stub.size()))
         failure = Failure::Target;
-    LineTally tally;
     TextKindTally kind_tally;
     const bool forced = ForcedTextKind != 0;
-    if (failure == Failure::None)
-        failure = CopyText(source, target, size, tally, forced ? nullptr : &kind_tally);
+    TextTallies tallies;
+    tallies.kind = forced ? nullptr : &kind_tally;
+    if (failure == Failure::None) failure = CopyText(source, target, size, tallies);
     CloseFile(source);
     kind = forced ? static_cast<TextKind>(ForcedTextKind) : kind_tally.Kind(true);
-    if (failure == Failure::None) failure = WriteCountAndKind(target, tally.Lines(), kind);
+    if (failure == Failure::None) failure = WriteCountAndKind(target, tallies.lines.Lines(), kind);
     if (failure == Failure::None && !CommitTemporary(target_path)) failure = Failure::Target;
     if (failure != Failure::None) AbandonTemporary();
     return failure;
 }
 }  // namespace
 
-void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes}; }
+void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytes}; }
 
 std::string NameFieldText(const std::string& target_name) {
     const size_t backslash = target_name.rfind('\\');

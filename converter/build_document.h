@@ -13,6 +13,9 @@
 // gigabyte to about a thousand.
 constexpr int64_t SpaceMargin = StubSize;
 constexpr int64_t CopyBlock = 1 << 20;
+// The most the kernel is asked to copy at a time: large enough that the
+// calls cost nothing, small enough that a signal is seen between them.
+constexpr int64_t KernelCopyBlock = 64 << 20;
 
 // What the build asks of the system, replaceable so that a test can offer
 // any free-space figure or a disk that fills up.
@@ -25,9 +28,14 @@ struct BuildServices {
     // it, where the file system can share the source's extents; false where
     // it cannot, and the text is copied block by block. May be null.
     bool (*ShareText)(int source, int target, int64_t target_offset, int64_t size);
+    // Copies up to size bytes of the text inside the kernel (CopyFileBytes):
+    // the bytes copied, 0 at the source's end, -1 with errno. May be null,
+    // and the text is copied through the program.
+    int64_t (*CopyInKernel)(int source, int64_t source_offset, int target, int64_t target_offset,
+                            int64_t size);
 };
 extern BuildServices DocumentServices;
-// The default services (DiskFree, plain writes, shared extents).
+// The default services (DiskFree, plain writes, shared extents, the kernel's copy).
 void ResetBuildServices();
 
 // The stub's twelve-character name field for a target: its name without

@@ -1,7 +1,9 @@
 // Copying in large blocks: the copy buffer is page-aligned (reads into a
 // buffer that starts off a page boundary run several times slower), reads
-// are positioned so no seek precedes them, and extent sharing is the clone
-// request of the file system, which either shares the whole range or fails.
+// are positioned so no seek precedes them, extent sharing is the clone
+// request of the file system, which either shares the whole range or fails,
+// and the kernel's copy is copy_file_range, which copies page cache to page
+// cache.
 #include "files/block_copy.h"
 
 #include <fcntl.h>
@@ -11,23 +13,51 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 alignas(4096) char copy_buffer[FileBlockBytes];
+// The scan's blocks: a quarter of a MiB is read and taken while it is
+// still in the processor's second-level cache.
+constexpr size_t ScanBlockBytes = size_t{1} << 18;
+alignas(4096) char scan_buffer[ScanBlockBytes];
+
+// Fills buffer with size bytes from offset of fd; false when fewer came.
+bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+void RunScan(FileScan& scan) {
+    for (int64_t position = scan.begin; position < scan.end; ) {
+        if (scan.stop.load(std::memory_order_relaxed)) return;
+        const int64_t left = scan.end - position;
+        const size_t bytes = left < static_cast<int64_t>(ScanBlockBytes) ? static_cast<size_t>(left)
+                                                                          : ScanBlockBytes;
+        if (!ReadExactly(scan.fd, scan_buffer, position, bytes)) return;
+        scan.take(scan.context, scan_buffer, bytes);
+        position += static_cast<int64_t>(bytes);
+    }
+    scan.complete = true;
+}
+
+void* ScanThread(void* argument) {
+    RunScan(*static_cast<FileScan*>(argument));
+    return nullptr;
+}
 }  // namespace
 
 void AdviseSequentialRead(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
 
 const char* ReadFileBlock(int fd, int64_t offset, size_t size) {
     if (size > FileBlockBytes) return nullptr;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, copy_buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return nullptr;
-        done += static_cast<size_t>(got);
-    }
-    return copy_buffer;
+    return ReadExactly(fd, copy_buffer, offset, size) ? copy_buffer : nullptr;
 }
 
 bool ShareFileBytes(int source, int target, int64_t target_offset, int64_t size) {
@@ -48,4 +78,49 @@ bool ShareFileBytes(int source, int target, int64_t target_offset, int64_t size)
         // The copy that follows writes over the shared range in any case.
     }
     return false;
+}
+
+int64_t CopyFileBytes(int source, int64_t source_offset, int target, int64_t target_offset,
+                      int64_t size) {
+    off_t in = static_cast<off_t>(source_offset), out = static_cast<off_t>(target_offset);
+    for (;;) {
+        const ssize_t copied = copy_file_range(source, &in, target, &out, static_cast<size_t>(size), 0);
+        if (copied >= 0 || errno != EINTR) return copied;
+    }
+}
+
+bool KernelCannotCopy(int error) {
+    switch (error) {
+        case ENOSYS: case EXDEV: case EINVAL: case EOPNOTSUPP: case EBADF: case ETXTBSY: case EPERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void StartFileScan(FileScan& scan) {
+    scan.stop.store(false);
+    scan.complete = false;
+    // The thread starts with every signal blocked, so that the signals that
+    // end the program reach the handlers on the thread that is copying.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    scan.started = pthread_create(&scan.thread, nullptr, ScanThread, &scan) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool FinishFileScan(FileScan& scan) {
+    if (scan.started) {
+        pthread_join(scan.thread, nullptr);
+        scan.started = false;
+    } else if (!scan.stop.load()) {
+        RunScan(scan);
+    }
+    return scan.complete;
+}
+
+void StopFileScan(FileScan& scan) {
+    scan.stop.store(true);
+    FinishFileScan(scan);
 }

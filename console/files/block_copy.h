@@ -1,9 +1,14 @@
-// Copying a file's bytes into another in large blocks: one page-aligned
-// buffer of 1 MiB read with positioned reads, or extents shared between the
-// two files where the file system can share them.
+// Copying a file's bytes into another in large blocks: inside the kernel
+// where it can copy between the two files, else through one page-aligned
+// buffer of 1 MiB read with positioned reads; or extents shared between the
+// two files where the file system can share them. And a file read through
+// on a second thread while the first one copies it.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include <pthread.h>
 
 // Bytes of the copy buffer, the largest block ReadFileBlock gives.
 constexpr size_t FileBlockBytes = size_t{1} << 20;
@@ -20,3 +25,35 @@ const char* ReadFileBlock(int fd, int64_t offset, size_t size);
 // false, with nothing changed, where the file system cannot share them (or
 // the offset is not on a block boundary of the file system).
 bool ShareFileBytes(int source, int target, int64_t target_offset, int64_t size);
+// Copies up to size bytes from source_offset of source to target_offset of
+// target inside the kernel, no byte passing through the program: the bytes
+// copied (0 where the source ends at source_offset), or -1 with errno set.
+// Neither file's position moves.
+int64_t CopyFileBytes(int source, int64_t source_offset, int target, int64_t target_offset,
+                      int64_t size);
+// Whether errno after a failed CopyFileBytes says that the kernel does not
+// copy between these two files (other file systems, a kernel without the
+// call), so that the program must copy the bytes itself.
+bool KernelCannotCopy(int error);
+
+// Bytes [begin, end) of fd read on a second thread in blocks small enough
+// to stay in the processor's cache, each handed in order to take, on that
+// thread. One scan runs at a time. Its thread takes no signals: a signal
+// that ends the program is handled on the thread that started it.
+struct FileScan {
+    int fd = -1;
+    int64_t begin = 0, end = 0;
+    void (*take)(void* context, const char* data, size_t size) = nullptr;
+    void* context = nullptr;
+    // Internal: the thread, its stop request and its result.
+    pthread_t thread {};
+    bool started = false;
+    std::atomic<bool> stop {false};
+    bool complete = false;
+};
+// Starts reading; where no thread can be started, FinishFileScan reads.
+void StartFileScan(FileScan& scan);
+// Waits until the scan has ended; true when every byte was read and taken.
+bool FinishFileScan(FileScan& scan);
+// Ends the scan at its next block and waits for it.
+void StopFileScan(FileScan& scan);

@@ -13,9 +13,14 @@ TempDir::TempDir() {
     path_ = pattern;
 }
 
+TempDir::TempDir(const std::string& parent) {
+    std::string pattern = parent + "/kivo-test-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& bytes) const {

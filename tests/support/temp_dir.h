@@ -5,6 +5,9 @@
 class TempDir {
 public:
     TempDir();
+    // A directory in parent instead of the system's temporary directory;
+    // path() is "" where none can be made there.
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     const std::string& path() const { return path_; }
     // Writes a file of these bytes inside the directory; returns its path.

@@ -7,16 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include "build_document.h"
 #include "converter_fixture.h"
 #include "converter_state.h"
+#include "files/block_copy.h"
 #include "files/own_file.h"
 #include "files/host_paths.h"
 #include "files/unnamed_document.h"
 #include "files/dos_names.h"
 #include "files/text_reading.h"
+#include "line_count.h"
 
 using namespace converter;  // the run state
 
@@ -152,7 +155,8 @@ TEST_F(BuildTest, NamesAreFoundWhateverTheirCaseOnTheHost) {
 
 TEST_F(BuildTest, TextIsCopiedInBlocksThenThePageCountIsFilledIn) {
     DocumentServices.WriteTarget = RecordingWrite;
-    DocumentServices.ShareText = nullptr;  // copied, whatever the file system
+    DocumentServices.ShareText = nullptr;  // copied through the program, whatever the system
+    DocumentServices.CopyInKernel = nullptr;
     struct Case {
         size_t size;
         std::vector<size_t> text_blocks;
@@ -193,6 +197,7 @@ bool ShareByWriting(int source, int target, int64_t target_offset, int64_t size)
 
 TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
     DocumentServices.WriteTarget = RecordingWrite;
+    DocumentServices.CopyInKernel = nullptr;  // what sharing leaves is copied through the program
     constexpr size_t first = CopyBlock - static_cast<size_t>(StubSize) % CopyBlock;
     struct Case {
         const char* what;
@@ -220,6 +225,101 @@ TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
         EXPECT_EQ(LastMessage(), Copied) << c.what;
         EXPECT_EQ(dir_.Read("A.EXE"), Document(text, lines)) << c.what;
     }
+}
+
+// Kernels that copy the way a test needs, with the bytes really copied.
+int kernel_calls = 0;
+int64_t CopyByPieces(int source, int64_t from, int target, int64_t to, int64_t size, int64_t most) {
+    std::string bytes(static_cast<size_t>(std::min(size, most)), '\0');
+    const ssize_t got = pread(source, bytes.data(), bytes.size(), from);
+    if (got <= 0) return got;
+    return pwrite(target, bytes.data(), static_cast<size_t>(got), to);
+}
+int64_t KernelInSmallPieces(int source, int64_t from, int target, int64_t to, int64_t size) {
+    ++kernel_calls;
+    return CopyByPieces(source, from, target, to, size, 7001);
+}
+int64_t KernelOfOtherFileSystems(int, int64_t, int, int64_t, int64_t) {
+    ++kernel_calls;
+    errno = EXDEV;
+    return -1;
+}
+int64_t KernelThatGivesUpAfterOnePiece(int source, int64_t from, int target, int64_t to, int64_t size) {
+    if (++kernel_calls > 1) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return CopyByPieces(source, from, target, to, size, 3000);
+}
+
+// The blocks the program writes from position on to the text's end: each
+// ends where the document's offset is a whole block.
+std::vector<size_t> ProgramBlocks(size_t position, size_t size) {
+    std::vector<size_t> blocks;
+    while (position < size) {
+        const size_t length = std::min(CopyBlock - (StubSize + position) % CopyBlock, size - position);
+        blocks.push_back(length);
+        position += length;
+    }
+    return blocks;
+}
+
+// Where the kernel copies the text, no block of it passes through the
+// program's writes and its lines and kind are taken beside the copy; where
+// the kernel refuses, at once or part of the way, the program copies the
+// rest.
+TEST_F(BuildTest, TextCopiedByTheKernelIsCountedBesideTheCopy) {
+    DocumentServices.WriteTarget = RecordingWrite;
+    DocumentServices.ShareText = nullptr;
+    struct Case {
+        const char* what;
+        int64_t (*kernel)(int, int64_t, int, int64_t, int64_t);
+        std::vector<size_t> text_blocks;
+    };
+    // Lines ended by CR LF across the pieces' ends, and by lone CRs and LFs.
+    std::string text = TextOfLines(300000);
+    for (size_t i = 5000; i < text.size(); i += 9973) text[i] = 'x';
+    text += "a\rb\n\rlast Caf\xc3\xa9";  // a UTF-8 text, as only its end shows
+    const Case cases[] = {
+        {"this system's kernel", CopyFileBytes, {}},
+        {"a kernel copying in small pieces", KernelInSmallPieces, {}},
+        {"a kernel that copies between other file systems only", KernelOfOtherFileSystems,
+         ProgramBlocks(0, text.size())},
+        {"a kernel that gives up after a piece", KernelThatGivesUpAfterOnePiece,
+         ProgramBlocks(3000, text.size())},
+    };
+    dir_.Write("A.TXT", text);
+    LineTally expected_lines;
+    expected_lines.Add(text.data(), text.size());
+    for (const Case& c : cases) {
+        DocumentServices.CopyInKernel = c.kernel;
+        written_blocks().clear();
+        kernel_calls = 0;
+        BuildDocument();
+        std::vector<size_t> expected = {static_cast<size_t>(StubSize)};
+        expected.insert(expected.end(), c.text_blocks.begin(), c.text_blocks.end());
+        expected.push_back(PageCountFieldLength + TextKindFieldLength);
+        EXPECT_EQ(written_blocks(), expected) << c.what;
+        EXPECT_EQ(LastMessage(), "File copied. It is shown as UTF-8 text.") << c.what;
+        std::string document = Document(text, expected_lines.Lines());
+        document[TextKindFieldOffset] = 'U';
+        EXPECT_TRUE(dir_.Read("A.EXE") == document) << c.what;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"})) << c.what;
+    }
+}
+
+// A source on another file system than the document (a memory file
+// system where there is one): the kernel of this system may refuse to copy
+// between them, and the document is the same either way.
+TEST_F(BuildTest, SourceOnAnotherFileSystemIsCopiedAllTheSame) {
+    TempDir memory("/dev/shm");
+    if (memory.path().empty()) GTEST_SKIP() << "no memory file system at /dev/shm";
+    const std::string text = TextOfLines(100000);
+    memory.Write("source.txt", text);
+    ASSERT_EQ(symlink((memory.path() + "/source.txt").c_str(), (dir_.path() + "/A.TXT").c_str()), 0);
+    BuildDocument();
+    EXPECT_EQ(LastMessage(), Copied);
+    EXPECT_TRUE(dir_.Read("A.EXE") == Document(text, 100000));
 }
 
 TEST_F(BuildTest, EmptyTextMakesAStubOnlyDocumentOfOnePage) {
@@ -346,6 +446,15 @@ bool FullAfterFirstBlock(int fd, const char* data, size_t size) {
     return WriteAllBytes(fd, data, size);
 }
 
+// A disk that fills up under the kernel's copy after a first piece.
+int64_t KernelFullAfterAPiece(int source, int64_t from, int target, int64_t to, int64_t size) {
+    if (++kernel_calls > 1) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return CopyByPieces(source, from, target, to, size, 10000);
+}
+
 TEST_F(BuildTest, FailuresAreReportedAndLeaveTheOldTargetAsItWas) {
     const std::string old_target = "old target \x01\x02\xff bytes";
     const std::string text(25000, 'y');
@@ -359,6 +468,13 @@ TEST_F(BuildTest, FailuresAreReportedAndLeaveTheOldTargetAsItWas) {
          [](ConverterTest&) {
              text_blocks_written = 0;
              DocumentServices.WriteTarget = FullAfterFirstBlock;
+             DocumentServices.CopyInKernel = nullptr;
+         },
+         "Cannot write the target file in full."},
+        {"disk full under the kernel's copy, its lines being counted",
+         [](ConverterTest&) {
+             kernel_calls = 0;
+             DocumentServices.CopyInKernel = KernelFullAfterAPiece;
          },
          "Cannot write the target file in full."},
         {"stub cut off the converter",
@@ -391,6 +507,15 @@ TEST_F(BuildTest, FailuresAreReportedAndLeaveTheOldTargetAsItWas) {
              };
          },
          "Cannot read the source file."},
+        {"source cut short after its size was taken, copied through the program",
+         [](ConverterTest&) {
+             DocumentServices.CopyInKernel = nullptr;
+             DocumentServices.FreeSpace = [](const std::string&) {
+                 EXPECT_EQ(truncate("A.TXT", 10000), 0);
+                 return int64_t{1} << 40;
+             };
+         },
+         "Cannot read the source file."},
         {"target directory missing", [](ConverterTest&) { TargetName = "NODIR\\A.EXE"; },
          "Cannot write the target file in full."},
     };
@@ -415,29 +540,43 @@ TEST_F(BuildTest, FailuresAreReportedAndLeaveTheOldTargetAsItWas) {
 
 TEST_F(BuildTest, NoNewTargetIsLeftAfterAFailure) {
     dir_.Write("A.TXT", std::string(30000, 'z'));
-    text_blocks_written = 0;
-    DocumentServices.WriteTarget = FullAfterFirstBlock;
-    BuildDocument();
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.TXT"}));
+    for (const bool kernel : {false, true}) {
+        text_blocks_written = 0;
+        kernel_calls = 0;
+        DocumentServices.WriteTarget = FullAfterFirstBlock;
+        DocumentServices.CopyInKernel = kernel ? KernelFullAfterAPiece : nullptr;
+        BuildDocument();
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.TXT"})) << (kernel ? "kernel" : "program");
+    }
 }
 
-// Ends the process the way a terminating signal does, half-way through.
+// Ends the process the way a terminating signal does, half-way through:
+// during a write of the text, or during the kernel's copy while the lines
+// are being counted beside it.
 bool TerminatedWhileWriting(int fd, const char* data, size_t size) {
     if (size != static_cast<size_t>(StubSize)) raise(SIGTERM);
     return WriteAllBytes(fd, data, size);
+}
+int64_t TerminatedWhileCopying(int source, int64_t from, int target, int64_t to, int64_t size) {
+    if (++kernel_calls > 1) kill(getpid(), SIGTERM);
+    return CopyByPieces(source, from, target, to, size, 10000);
 }
 
 TEST_F(BuildTest, ASignalWhileWritingRemovesTheTemporaryFile) {
     dir_.Write("A.TXT", std::string(30000, 'z'));
     dir_.Write("A.EXE", "old target");
-    EXPECT_EXIT(
-        {
-            DocumentServices.WriteTarget = TerminatedWhileWriting;
-            BuildDocument();
-        },
-        ::testing::KilledBySignal(SIGTERM), "");
-    EXPECT_EQ(dir_.Read("A.EXE"), "old target");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+    for (const bool kernel : {false, true}) {
+        EXPECT_EXIT(
+            {
+                kernel_calls = 0;
+                DocumentServices.WriteTarget = TerminatedWhileWriting;
+                DocumentServices.CopyInKernel = kernel ? TerminatedWhileCopying : nullptr;
+                BuildDocument();
+            },
+            ::testing::KilledBySignal(SIGTERM), "");
+        EXPECT_EQ(dir_.Read("A.EXE"), "old target");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -57,23 +58,39 @@ bool SignalledWhileWriting(int fd, const char* data, size_t size) {
     return WriteAllBytes(fd, data, size);
 }
 
+// The signal sent to the program during the kernel's copy, after a first
+// piece, while a second thread counts the lines.
+int kernel_calls = 0;
+int64_t SignalledWhileCopying(int source, int64_t from, int target, int64_t to, int64_t size) {
+    if (++kernel_calls > 1) kill(getpid(), signal_to_raise);
+    std::string bytes(static_cast<size_t>(std::min<int64_t>(size, 10000)), '\0');
+    const ssize_t got = pread(source, bytes.data(), bytes.size(), from);
+    return got <= 0 ? got : pwrite(target, bytes.data(), static_cast<size_t>(got), to);
+}
+
 TEST_F(BuildFaultTest, EveryTerminatingSignalLeavesNothingBehind) {
     const int signals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGHUP,
                            SIGPROF, SIGXCPU, SIGPWR,  SIGRTMIN + 2};
     for (const bool unnamed : {true, false}) {
+        for (const bool kernel : {false, true}) {
         for (const int signal_number : signals) {
             EXPECT_EXIT(
                 {
                     UnnamedTemporaries = unnamed;
                     signal_to_raise = signal_number;
+                    kernel_calls = 0;
                     DocumentServices.WriteTarget = SignalledWhileWriting;
+                    DocumentServices.CopyInKernel = kernel ? SignalledWhileCopying : nullptr;
                     BuildDocument();
                 },
                 ::testing::KilledBySignal(signal_number), "")
-                << strsignal(signal_number) << (unnamed ? ", unnamed" : ", named");
+                << strsignal(signal_number) << (unnamed ? ", unnamed" : ", named")
+                << (kernel ? ", kernel's copy" : ", through the program");
             EXPECT_EQ(dir_.Read("A.EXE"), "old target") << strsignal(signal_number);
             EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}))
-                << strsignal(signal_number) << (unnamed ? ", unnamed" : ", named");
+                << strsignal(signal_number) << (unnamed ? ", unnamed" : ", named")
+                << (kernel ? ", kernel's copy" : ", through the program");
+        }
         }
     }
 }
@@ -87,15 +104,19 @@ TEST_F(BuildFaultTest, KillNineLeavesNothingBehind) {
         GTEST_SKIP() << NoteSkip("this file system makes no unnamed files");
     }
     AbandonTemporary();
-    EXPECT_EXIT(
-        {
-            signal_to_raise = SIGKILL;
-            DocumentServices.WriteTarget = SignalledWhileWriting;
-            BuildDocument();
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(dir_.Read("A.EXE"), "old target");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+    for (const bool kernel : {false, true}) {
+        EXPECT_EXIT(
+            {
+                signal_to_raise = SIGKILL;
+                kernel_calls = 0;
+                DocumentServices.WriteTarget = SignalledWhileWriting;
+                DocumentServices.CopyInKernel = kernel ? SignalledWhileCopying : nullptr;
+                BuildDocument();
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(dir_.Read("A.EXE"), "old target");
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"A.EXE", "A.TXT"}));
+    }
 }
 
 // A file-size limit below the document's size: the write fails, and that
@@ -127,15 +148,19 @@ int BuildUnderFileSizeLimit() {
     return entries == 5 ? 0 : 3;  // ".", "..", bin, A.EXE, A.TXT
 }
 
+// Under the kernel's copy of this system and through the program's writes.
 TEST_F(BuildFaultTest, FileSizeLimitIsAFailedWrite) {
     for (const bool unnamed : {true, false}) {
-        EXPECT_EXIT(
-            {
-                UnnamedTemporaries = unnamed;
-                std::_Exit(BuildUnderFileSizeLimit());
-            },
-            ::testing::ExitedWithCode(0), "")
-            << (unnamed ? "unnamed" : "named");
+        for (const bool kernel : {true, false}) {
+            EXPECT_EXIT(
+                {
+                    UnnamedTemporaries = unnamed;
+                    if (!kernel) DocumentServices.CopyInKernel = nullptr;
+                    std::_Exit(BuildUnderFileSizeLimit());
+                },
+                ::testing::ExitedWithCode(0), "")
+                << (unnamed ? "unnamed" : "named") << (kernel ? ", kernel's copy" : ", through the program");
+        }
     }
 }
 
