@@ -44,13 +44,15 @@ const char* const PcTextCopied = "File copied. It is shown as PC text (code page
 // The ways a build can fail, each with the message that tells the user.
 enum class Failure { None, Stub, Source, Target };
 
+// The message line of a failure, and the reason the run keeps of it.
 void ShowFailure(Failure failure) {
     switch (failure) {
-        case Failure::Stub: ShowMessage("Cannot read the reader stub in the converter's own file."); break;
-        case Failure::Source: ShowMessage("Cannot read the source file."); break;
-        case Failure::Target: ShowMessage("Cannot write the target file in full."); break;
-        case Failure::None: break;
+        case Failure::Stub: RecordStop("", "Cannot read the reader stub in the converter's own file."); break;
+        case Failure::Source: RecordStop(SourceName, "Cannot read the source file."); break;
+        case Failure::Target: RecordStop(TargetName, "Cannot write the target file in full."); break;
+        case Failure::None: return;
     }
+    ShowMessage(StopReason);
 }
 
 // What is learnt of the text as it goes past: its lines, and its kind
@@ -199,9 +201,9 @@ Failure WriteDocument(const std::string& source_path, int64_t size, TextKind& ki
 void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytes}; }
 
 std::string NameFieldText(const std::string& target_name) {
-    const size_t backslash = target_name.rfind('\\');
+    const size_t separator = target_name.find_last_of("\\/");
     const std::string base =
-        backslash == std::string::npos ? target_name : target_name.substr(backslash + 1);
+        separator == std::string::npos ? target_name : target_name.substr(separator + 1);
     // The reader shows the field in code page 437.
     const std::string shown = HostTextOnScreen(base);
     const int blanks = NameFieldLength - static_cast<int>(shown.size());
@@ -209,8 +211,8 @@ std::string NameFieldText(const std::string& target_name) {
 }
 
 std::string TargetPlace(const std::string& target_name) {
-    const size_t backslash = target_name.rfind('\\');
-    if (backslash != std::string::npos) return target_name.substr(0, backslash + 1);
+    const size_t separator = target_name.find_last_of("\\/");
+    if (separator != std::string::npos) return target_name.substr(0, separator + 1);
     if (target_name.size() >= 2 && target_name[1] == ':') return target_name.substr(0, 2);
     return "";
 }
@@ -235,7 +237,8 @@ void BuildDocument() {
     const int64_t size = HostPath(SourceName, source_path) != 0 ? -1 : HostFileSize(source_path);
     const int64_t free_bytes = DocumentServices.FreeSpace(TargetPlace(TargetName));
     if (size + SpaceMargin > free_bytes) {
-        ShowMessage("Not enough space on the requested drive to create new file.");
+        RecordStop(TargetName, "Not enough space on the requested drive to create new file.");
+        ShowMessage(StopReason);
         return;
     }
     ShowMessage("Copying...");
@@ -249,5 +252,6 @@ void BuildDocument() {
         ShowFailure(failure);
         return;
     }
+    DocumentMade = true;
     ShowMessage(kind == TextKind::Utf8 ? Utf8TextCopied : PcTextCopied);
 }

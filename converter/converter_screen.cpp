@@ -70,12 +70,14 @@ void WriteMessage(const std::string& text) {
     Backend().Present();
 }
 
-void CloseScreen() {
-    ShowMessage("Press any key.");
-    if (OutputRedirected()) WriteLine("");
-    Backend().WriteQuestion("Press any key.");
-    WaitKeyCode();  // end of input counts as a key
-    Backend().WriteQuestion("\r\n");
+void CloseScreen(bool wait_for_key) {
+    if (wait_for_key) {
+        ShowMessage("Press any key.");
+        if (OutputRedirected()) WriteLine("");
+        Backend().WriteQuestion("Press any key.");
+        WaitKeyCode();  // end of input counts as a key
+        Backend().WriteQuestion("\r\n");
+    }
     ClearRect(1, 1, 25, 80, SavedScreenColour);
     SetCursorState(SavedCursor);
     SetScreenColour(SavedScreenColour);

@@ -18,5 +18,6 @@ void ShowMessage(const std::string& text);
 // A message line written with WriteLine (the cursor moves to the next row).
 void WriteMessage(const std::string& text);
 // "Press any key.", the wait for a key, then the screen, cursor, colour,
-// drive, directory and text mode found at start are put back.
-void CloseScreen();
+// drive, directory and text mode found at start are put back. Without
+// wait_for_key (Esc left a question) they are put back at once.
+void CloseScreen(bool wait_for_key = true);

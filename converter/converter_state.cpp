@@ -4,6 +4,8 @@
 namespace converter {
 std::string SourceName;
 std::string TargetName;
+bool SourceAsTyped = false;
+bool TargetAsTyped = false;
 std::string SavedDirectory;
 int SavedColumns = 80, SavedRows = 25;
 uint32_t SavedCursor = 0;
@@ -12,10 +14,21 @@ int MonitorKind = 7;
 int BarColour = 31;
 int MessageColour = 7;
 char ForcedTextKind = 0;
+bool DocumentMade = false;
+std::string StopName;
+std::string StopReason;
+bool LeftWithEscape = false;
+
+void RecordStop(const std::string& name, const std::string& reason) {
+    StopName = name;
+    StopReason = reason;
+}
 
 void ResetConverterState() {
     SourceName.clear();
     TargetName.clear();
+    SourceAsTyped = false;
+    TargetAsTyped = false;
     SavedDirectory.clear();
     SavedColumns = 80;
     SavedRows = 25;
@@ -25,5 +38,9 @@ void ResetConverterState() {
     BarColour = 31;
     MessageColour = 7;
     ForcedTextKind = 0;
+    DocumentMade = false;
+    StopName.clear();
+    StopReason.clear();
+    LeftWithEscape = false;
 }
 }  // namespace converter

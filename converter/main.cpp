@@ -2,26 +2,37 @@
 #include <cstdio>
 #include <string>
 
-#include "files/command.h"
 #include "converter_run.h"
 #include "linux_options.h"
 #include "backends/terminal_backend.h"
 
+namespace {
+// Writes all of text to a stream; false when it cannot.
+bool WriteAll(std::FILE* stream, const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fflush(stream) == 0 && written;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string reply;
-    if (LinuxOptionReply(argc, argv, reply)) {
+    const KivoCommandLine line = ReadKivoCommandLine(argc, argv);
+    if (line.outcome == KivoCommandLine::Misuse) {
+        WriteAll(stderr, line.reply);
+        return 2;
+    }
+    if (line.outcome == KivoCommandLine::Reply) {
         // The usage and the version go to standard output, untouched by the
         // terminal; a reply that cannot be written in full is a failure.
-        const bool written = std::fwrite(reply.data(), 1, reply.size(), stdout) == reply.size();
-        if (std::fflush(stdout) != 0 || !written) {
+        if (!WriteAll(stdout, line.reply)) {
             std::fputs("kivo: cannot write to standard output\n", stderr);
             return 1;
         }
         return 0;
     }
-    SetCommandLineArguments(argc, argv);
     InstallTerminalBackend();
-    const int status = RunConverter();
+    const int status = RunConverter(line.names, line.text_kind);
     RestoreTerminal();
+    // The reason of a failure outlasts the screen, as one line.
+    if (status != 0) WriteAll(stderr, StopLine());
     return status;
 }

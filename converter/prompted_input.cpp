@@ -19,13 +19,13 @@ std::string InputAnswer(const std::string& line) {
     return line.substr(start, end - start);
 }
 
-std::string PromptedInput(const std::string& prompt, bool question_mark) {
+std::string PromptedInput(const std::string& prompt, bool question_mark, bool* left) {
     const std::string question = question_mark ? prompt + "?" : prompt;
     WriteText(question);
     // Standard output may be a file: the question also goes where the one
     // who answers it sees it.
     Backend().WriteQuestion(question);
-    const std::string line = ReadInputLine();
+    const std::string line = ReadInputLine(left);
     WriteLine("");
     Backend().WriteQuestion("\r\n");
     // A name typed is the same bytes as the name given on the command line.

@@ -39,6 +39,11 @@ std::string HostDirectory(const std::string& host_path) {
 
 bool HostFileExists(const std::string& host_path) { return HostFileSize(host_path) >= 0; }
 
+bool HostPathExists(const std::string& host_path) {
+    struct stat info {};
+    return stat(host_path.c_str(), &info) == 0;
+}
+
 int64_t HostFileSize(const std::string& host_path) {
     struct stat info {};
     if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;

@@ -13,6 +13,8 @@ bool ReadHostFileStart(const std::string& host_path, int64_t size, std::string& 
 // The directory part of a host path ("." for a bare name).
 std::string HostDirectory(const std::string& host_path);
 bool HostFileExists(const std::string& host_path);
+// Whether anything (a file, a directory, ...) is at a host path, links followed.
+bool HostPathExists(const std::string& host_path);
 // The size of the regular file at a host path; -1 when there is none.
 int64_t HostFileSize(const std::string& host_path);
 // Reads all size bytes from offset; false at the end of the file or on failure.

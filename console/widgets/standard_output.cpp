@@ -67,7 +67,7 @@ void WriteText(const std::string& text) {
 
 void WriteLine(const std::string& text) { WriteText(text + "\r\n"); }
 
-std::string ReadInputLine() {
+std::string ReadInputLine(bool* left) {
     // Typing shows on the screen; with standard output redirected, where
     // the questions go (the terminal the keys come from, if any).
     bool echo = Backend().OutputIsScreen();
@@ -91,6 +91,10 @@ std::string ReadInputLine() {
         if (key == KeyEnter || key == 0) break;
         if (key == KeyEscape) {
             if (InputEnded() && !KeyWaiting()) break;  // the end of input ends the line
+            if (left != nullptr && line.empty()) {
+                *left = true;
+                break;
+            }
             // Escape throws the typed line away; the line is read on.
             while (!line.empty()) rub_out();
             continue;

@@ -8,5 +8,7 @@ void WriteLine(const std::string& text);
 void WriteText(const std::string& text);
 // At most 254 characters, echoed, Backspace edits, Escape throws the typed
 // line away and reads on, Enter ends; from standard input when it is
-// redirected. End of input ends the line.
-std::string ReadInputLine();
+// redirected. End of input ends the line. Given left, an Escape on a line
+// with nothing typed ends the reading instead: *left becomes true and the
+// line is empty.
+std::string ReadInputLine(bool* left = nullptr);

@@ -104,16 +104,13 @@ protected:
 
     // Runs kivo with these words on its command line and this typing; the
     // input ends after it, which also answers the closing "Press any key.".
-    void Run(const std::vector<std::string>& words, const std::string& typed = "") {
-        std::vector<std::string> storage = {"kivo"};
-        storage.insert(storage.end(), words.begin(), words.end());
-        std::vector<char*> argv;
-        for (std::string& word : storage) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        SetCommandLineArguments(static_cast<int>(storage.size()), argv.data());
+    // Returns the run's status: 0 when the document was made.
+    int Run(const std::vector<std::string>& words, const std::string& typed = "") {
         HeadlessInput(typed);
         HeadlessEndOfInput();
-        EXPECT_EQ(RunConverter(), 0);
+        const int status = RunConverter(words);
+        EXPECT_EQ(status, converter::DocumentMade ? 0 : 1);
+        return status;
     }
 
     // The screen shown while the converter waited for its closing key.

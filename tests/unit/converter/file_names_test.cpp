@@ -2,6 +2,7 @@
 // normalising, target derivation and correction, the typed answer, and the
 // settling of a name with the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "converter_fixture.h"
 #include "file_names.h"
@@ -61,23 +62,27 @@ TEST(ValidFileName, EveryRule) {
     for (const Case& c : cases) EXPECT_EQ(ValidFileName(c.name), c.expected) << "name: " << c.name;
 }
 
-TEST(SplitCommandLine, FirstBlankSeparatesSourceFromTargetAsTyped) {
+TEST(SplitCommandWords, FirstWordIsTheSourceTheRestTheTargetAsTyped) {
     struct Case {
-        std::string tail, source, target;
+        std::vector<std::string> words;
+        std::string source, target;
     };
     const Case cases[] = {
-        {"", "", ""},
-        {"a.txt", "a.txt", ""},
-        {"A.TXT b.exe", "A.TXT", "b.exe "},
-        {"A.TXT  two words ", "A.TXT", " two words  "},
-        {"a\tb c", "a\tb", "c "},  // tabs do not separate words
-        {"/h", "/h", ""},
+        {{}, "", ""},
+        {{"a.txt"}, "a.txt", ""},
+        {{"A.TXT", "b.exe"}, "A.TXT", "b.exe "},
+        {{"A.TXT", "two", "words"}, "A.TXT", "two words "},
+        {{"a\tb", "c"}, "a\tb", "c "},  // tabs do not separate words
+        {{"/h"}, "/h", ""},
+        {{"", "a.txt"}, "a.txt", ""},                     // an empty word is no source
+        {{"my notes.txt"}, "my notes.txt", ""},           // one word, blanks and all
+        {{"my notes.txt", "my doc"}, "my notes.txt", "my doc "},
     };
     for (const Case& c : cases) {
         std::string source, target;
-        SplitCommandLine(c.tail, source, target);
-        EXPECT_EQ(source, c.source) << "tail: " << c.tail;
-        EXPECT_EQ(target, c.target) << "tail: " << c.tail;
+        SplitCommandWords(c.words, source, target);
+        EXPECT_EQ(source, c.source) << "first word: " << (c.words.empty() ? "" : c.words[0]);
+        EXPECT_EQ(target, c.target) << "first word: " << (c.words.empty() ? "" : c.words[0]);
     }
 }
 
@@ -97,11 +102,29 @@ TEST(NormalisedName, TrimsUpperCasesAndTakesADriveFromItsRoot) {
     for (const Case& c : cases) EXPECT_EQ(NormalisedName(c.name), c.expected) << "name: " << c.name;
 }
 
-TEST(TargetNames, DerivedFromTheSourceAndCorrectedWhenNotEndingInExe) {
-    EXPECT_EQ(DerivedTarget("A.TXT"), "A.EXE");
-    EXPECT_EQ(DerivedTarget("README"), "README.EXE");
-    EXPECT_EQ(DerivedTarget("C:\\MY.DIR\\A.TXT"), "C:\\MY.EXE");  // the first dot anywhere
+TEST(TargetNames, DerivedFromTheLastNamesStemBesideTheSource) {
+    struct Case {
+        std::string source, target;
+    };
+    const Case cases[] = {
+        {"A.TXT", "A.EXE"},
+        {"README", "README.EXE"},
+        {"C:\\MY.DIR\\A.TXT", "C:\\MY.DIR\\A.EXE"},  // a directory's dot is no extension
+        {"C:\\DATA.OLD\\SUB\\NOTES.TXT", "C:\\DATA.OLD\\SUB\\NOTES.EXE"},
+        {"C:\\DATA.OLD\\NOTES", "C:\\DATA.OLD\\NOTES.EXE"},
+        {"A:\\FILE.TXT", "A:\\FILE.EXE"},
+        {"sub/notes.txt", "sub/notes.EXE"},
+        {"/home/me/notes.txt", "/home/me/notes.EXE"},
+        {"my.dir/notes", "my.dir/notes.EXE"},
+        {"my notes.txt", "my notes.EXE"},
+        {"report.final.v2.txt", "report.final.v2.EXE"},  // the last dot
+        {".notes", ".notes.EXE"},                        // a leading dot is no extension
+        {"sub/.notes", "sub/.notes.EXE"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DerivedTarget(c.source), c.target) << "source: " << c.source;
+}
 
+TEST(TargetNames, CorrectedWhenNotEndingInExe) {
     struct Case {
         std::string typed;
         bool needs_correction;
@@ -116,6 +139,9 @@ TEST(TargetNames, DerivedFromTheSourceAndCorrectedWhenNotEndingInExe) {
         {"B.TXT /H ", true, "B.EXE"},
         {"EXE ", false, "EXE"},
         {"X ", true, "X.EXE"},
+        {"A.B.C ", true, "A.EXE"},                       // the first dot of the last name
+        {"C:\\DATA.OLD\\B ", true, "C:\\DATA.OLD\\B.EXE"},  // not a directory's
+        {"C:\\DATA.OLD\\B.DOC ", true, "C:\\DATA.OLD\\B.EXE"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TargetNeedsCorrection(c.typed), c.needs_correction) << "typed: " << c.typed;
@@ -123,6 +149,54 @@ TEST(TargetNames, DerivedFromTheSourceAndCorrectedWhenNotEndingInExe) {
             EXPECT_EQ(CorrectedTarget(c.typed), c.corrected) << "typed: " << c.typed;
         }
     }
+}
+
+TEST(HelpSwitch, EndsAWordOrStandsBeforeABlank) {
+    struct Case {
+        std::string word;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"/h", true},
+        {"/H", true},
+        {"A.TXT/H", true},
+        {"B.TXT /H", true},
+        {"/h x", true},
+        {"/home/me/notes.txt", false},
+        {"sub/help.txt", false},
+        {"/HX", false},
+        {"notes.txt", false},
+        {"h", false},
+        {"", false},
+        {"/", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HoldsHelpSwitch(c.word), c.holds) << "word: " << c.word;
+    EXPECT_TRUE(AsksForManual({"a.txt", "/h"}));
+    EXPECT_FALSE(AsksForManual({"/home/a.txt", "b.exe"}));
+    EXPECT_FALSE(AsksForManual({}));
+}
+
+TEST(ValidHostName, NamesAFileNotADirectory) {
+    struct Case {
+        std::string name;
+        int expected;
+    };
+    const Case cases[] = {
+        {"my notes.txt", -1},
+        {"sub/notes", -1},
+        {"/tmp/a.b.c", -1},
+        {"./x", -1},
+        {std::string(300, 'a'), -1},
+        {"", 0},
+        {"sub/", 0},
+        {"/", 0},
+        {".", 0},
+        {"..", 0},
+        {"sub/..", 0},
+        {"sub/.", 0},
+        {std::string(5000, 'a'), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ValidHostName(c.name), c.expected) << "name: " << c.name;
 }
 
 TEST(InputAnswer, LeadingBlanksCommasAndQuotes) {
@@ -207,6 +281,61 @@ TEST_F(CheckFileNameTest, ExistingTargetIsOverwrittenOnlyAfterY) {
         std::string name = "b.exe";
         EXPECT_EQ(Check(name, SettleTarget, c.answer), c.mode) << "answer: " << c.answer;
     }
+}
+
+// Which names are taken as typed: paths with "/", and the names of existing
+// files and directories that are no DOS names; every DOS name as before.
+TEST_F(CheckFileNameTest, NamesTakenAsTyped) {
+    ASSERT_EQ(mkdir((dir_.path() + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir_.path() + "/my docs").c_str(), 0755), 0);
+    dir_.Write("sub/notes.txt", "text\r\n");
+    dir_.Write("my notes.txt", "text\r\n");
+    dir_.Write("report.final.v2.txt", "text\r\n");
+    dir_.Write("notes.txt", "text\r\n");
+    struct Case {
+        std::string name;
+        bool as_typed;
+    };
+    const Case cases[] = {
+        {"sub/notes.txt", true},
+        {"sub/missing.txt", true},  // a path, whether or not it exists
+        {dir_.path() + "/notes.txt", true},
+        {"./new doc", true},
+        {"my notes.txt", true},
+        {"MY NOTES.TXT", true},  // found regardless of case
+        {"report.final.v2.txt", true},
+        {"my docs", true},
+        {"sub\\notes.txt", false},  // DOS names: as before
+        {"notes.txt", false},
+        {"NOTES.TXT", false},
+        {"missing.txt", false},
+        {"my doc.exe", false},  // no DOS name, but no file either
+        {"a.b.c", false},
+        {"/h", false},  // the help switch
+        {"B.TXT /H", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TakenAsTyped(c.name), c.as_typed) << "name: " << c.name;
+}
+
+TEST_F(CheckFileNameTest, ANameTakenAsTypedKeepsItsCase) {
+    dir_.Write("My Notes.txt", "text\r\n");
+    std::string name = " My Notes.txt ";
+    bool as_typed = false;
+    int mode = SettleSource;
+    CheckFileName(name, mode, as_typed);
+    EXPECT_EQ(mode, SettleSource);
+    EXPECT_TRUE(as_typed);
+    EXPECT_EQ(name, "My Notes.txt");
+}
+
+TEST_F(CheckFileNameTest, ADerivedTargetStaysAsTyped) {
+    std::string name = "my notes.EXE";  // no file, no DOS name: invalid unless known
+    bool as_typed = true;
+    int mode = SettleTarget;
+    CheckFileName(name, mode, as_typed);
+    EXPECT_EQ(mode, SettleTarget);
+    EXPECT_EQ(name, "my notes.EXE");
 }
 
 TEST_F(CheckFileNameTest, ModeZeroRecordsTheCurrentDriveAndDirectory) {

@@ -1,69 +1,117 @@
-// The Linux options of kivo: which first words are taken as -h, --help and
-// --version, and which are left to the converter as names.
+// kivo's command line read as a Linux command's: which words are options
+// (wherever they stand, until "--"), which are unknown options, and which
+// are left to the converter as names.
 #include "linux_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "kivo_version.h"
+#include "temp_dir.h"
 
 namespace {
 
-enum Reply { NotAnOption, UsageReply, VersionReply };
+enum Reply { NotAnOption, UsageReply, VersionReply, MisuseReply };
 
-Reply ReplyTo(const std::vector<const char*>& words, std::string& reply) {
+Reply ReplyTo(const std::vector<const char*>& words, std::string& reply,
+              std::vector<std::string>* names = nullptr) {
     std::vector<const char*> argv = {"kivo"};
     argv.insert(argv.end(), words.begin(), words.end());
-    if (!LinuxOptionReply(static_cast<int>(argv.size()), argv.data(), reply)) return NotAnOption;
+    const KivoCommandLine line = ReadKivoCommandLine(static_cast<int>(argv.size()), argv.data());
+    reply = line.reply;
+    if (names) *names = line.names;
+    if (line.outcome == KivoCommandLine::Convert) return NotAnOption;
+    if (line.outcome == KivoCommandLine::Misuse) return MisuseReply;
     return reply.rfind("Usage: kivo", 0) == 0 ? UsageReply : VersionReply;
 }
 
-TEST(LinuxOptions, FirstWordSelectsTheReply) {
+// In a directory that holds a file named "-notes.txt".
+class LinuxOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
+        dir_.Write("-notes.txt", "text\r\n");
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    }
+    void TearDown() override { EXPECT_EQ(chdir(previous_), 0); }
+    TempDir dir_;
+    char previous_[4096] = {};
+};
+
+TEST_F(LinuxOptions, EveryWordIsAnOptionOrAName) {
     struct Case {
         std::vector<const char*> words;
         Reply expected;
+        std::vector<std::string> names;  // for NotAnOption
     } cases[] = {
-        {{"-h"}, UsageReply},
-        {{"--help"}, UsageReply},
-        {{"--help", "notes.txt"}, UsageReply},
-        {{"--version"}, VersionReply},
-        {{"--version", "--help"}, VersionReply},
-        {{}, NotAnOption},
-        {{"notes.txt"}, NotAnOption},
-        {{"notes.txt", "--help"}, NotAnOption},  // a target, as typed
-        {{"/h"}, NotAnOption},                   // the manual, as before
-        {{"/H"}, NotAnOption},
-        {{"-H"}, NotAnOption},
-        {{"--HELP"}, NotAnOption},
-        {{"-help"}, NotAnOption},
-        {{"--versions"}, NotAnOption},
-        {{"--"}, NotAnOption},
-        {{""}, NotAnOption},
+        {{"-h"}, UsageReply, {}},
+        {{"--help"}, UsageReply, {}},
+        {{"--help", "notes.txt"}, UsageReply, {}},
+        {{"notes.txt", "--help"}, UsageReply, {}},  // an option wherever it stands
+        {{"--version"}, VersionReply, {}},
+        {{"--version", "--help"}, VersionReply, {}},  // the first decides
+        {{"--help", "--bogus"}, UsageReply, {}},
+        {{"--bogus", "--help"}, MisuseReply, {}},
+        {{"-V"}, MisuseReply, {}},
+        {{"--bogus"}, MisuseReply, {}},
+        {{"-H"}, MisuseReply, {}},
+        {{"--HELP"}, MisuseReply, {}},
+        {{"-help"}, MisuseReply, {}},
+        {{"--versions"}, MisuseReply, {}},
+        {{"-"}, MisuseReply, {}},
+        {{"notes.txt", "-x"}, MisuseReply, {}},
+        {{}, NotAnOption, {}},
+        {{"notes.txt"}, NotAnOption, {"notes.txt"}},
+        {{"notes.txt", "b.exe"}, NotAnOption, {"notes.txt", "b.exe"}},
+        {{"/h"}, NotAnOption, {"/h"}},  // the manual, as before
+        {{"/H", "a.txt"}, NotAnOption, {"/H", "a.txt"}},
+        {{"--"}, NotAnOption, {}},
+        {{"--", "--help"}, NotAnOption, {"--help"}},
+        {{"--", "-x", "--"}, NotAnOption, {"-x", "--"}},
+        {{"a.txt", "--", "-b"}, NotAnOption, {"a.txt", "-b"}},
+        {{"-notes.txt"}, NotAnOption, {"-notes.txt"}},  // an existing file's name
+        {{""}, NotAnOption, {""}},
     };
     for (const Case& c : cases) {
         std::string reply;
-        const std::string shown = c.words.empty() ? "(none)" : c.words[0];
-        EXPECT_EQ(ReplyTo(c.words, reply), c.expected) << shown;
+        std::vector<std::string> names;
+        std::string shown;
+        for (const char* word : c.words) shown += std::string(" ") + word;
+        EXPECT_EQ(ReplyTo(c.words, reply, &names), c.expected) << shown;
         if (c.expected == NotAnOption) {
             EXPECT_EQ(reply, "") << shown;
+            EXPECT_EQ(names, c.names) << shown;
+        } else {
+            EXPECT_TRUE(names.empty()) << shown;
         }
     }
 }
 
-TEST(LinuxOptions, VersionIsTheReleaseOnOneLine) {
+TEST_F(LinuxOptions, UnknownOptionIsNamedWithAShortUsage) {
+    std::string reply;
+    ASSERT_EQ(ReplyTo({"a.txt", "--bogus"}, reply), MisuseReply);
+    EXPECT_EQ(reply,
+              "kivo: unknown option --bogus\n"
+              "Usage: kivo [OPTION]... [SOURCE [TARGET]]\n"
+              "Try 'kivo --help' for more.\n");
+}
+
+TEST_F(LinuxOptions, VersionIsTheReleaseOnOneLine) {
     std::string reply;
     ASSERT_EQ(ReplyTo({"--version"}, reply), VersionReply);
     EXPECT_EQ(reply, std::string("kivo ") + KivoVersion + "\n");
     EXPECT_NE(std::string(KivoVersion), "");
 }
 
-// The usage names every way to start kivo and fits an 80-column terminal.
-TEST(LinuxOptions, UsageIsShortAndComplete) {
+// The usage names every way to start kivo and how it ends, and fits an
+// 80-column terminal.
+TEST_F(LinuxOptions, UsageIsShortAndComplete) {
     std::string reply;
     ASSERT_EQ(ReplyTo({"--help"}, reply), UsageReply);
-    for (const char* part : {"SOURCE", "TARGET", "/H", "-h, --help", "--version", "--pc", "--utf8", "kivo(1)"})
+    for (const char* part : {"SOURCE", "TARGET", "/H", "-h, --help", "--version", "--  ", "kivo(1)", "0", "1", "2"})
         EXPECT_NE(reply.find(part), std::string::npos) << part;
     ASSERT_EQ(reply.back(), '\n');
     size_t lines = 0;
