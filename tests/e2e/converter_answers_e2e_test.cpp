@@ -52,7 +52,8 @@ TEST(ConverterAnswersE2e, EscapeThrowsTheTypedAnswerAwayAndThePromptWaitsOn) {
         kivo.Send(c.answer + "\r");
         ASSERT_TRUE(kivo.WaitForText(c.closing_row, 3, "Press any key.")) << c.what;
         kivo.Send("x");
-        EXPECT_EQ(kivo.WaitExit(), 0) << c.what;
+        // Status 0 only when a document was made.
+        EXPECT_EQ(kivo.WaitExit(), c.target_bytes == "" ? 0 : 1) << c.what;
         const std::string target = dir.Read(c.target);
         if (c.target_bytes != "")
             EXPECT_EQ(target, c.target_bytes) << c.what;

@@ -58,7 +58,7 @@ TEST(ConverterE2e, EmptyCommandLineAsksForTheSource) {
         EXPECT_TRUE(kivo.WaitForText(8, 3, "File name not valid."));
         EXPECT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
         kivo.Send(" ");
-        EXPECT_EQ(kivo.WaitExit(), 0);
+        EXPECT_EQ(kivo.WaitExit(), 1);
         ExpectBytesForTheLocale(terminal, kivo);
     }
 }
@@ -140,7 +140,7 @@ TEST(ConverterE2e, OverwriteAnsweredYReplacesAndYesKeepsTheTarget) {
             EXPECT_EQ(kivo.Text(8, 3, 12), "File copied.");
         }
         kivo.Send("x");
-        EXPECT_EQ(kivo.WaitExit(), 0);
+        EXPECT_EQ(kivo.WaitExit(), c.replaced ? 0 : 1) << c.answer;
         EXPECT_EQ(dir.Read("A.EXE") != "old target", c.replaced) << c.answer;
     }
 }
@@ -166,7 +166,7 @@ TEST(ConverterE2e, BrokenConverterReportsTheFailureAndKeepsTheTarget) {
     EXPECT_EQ(kivo.Text(7, 3, 10), "Copying...");
     ASSERT_TRUE(kivo.WaitForText(9, 3, "Press any key."));
     kivo.Send("x");
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.WaitExit(), 1);
     EXPECT_EQ(dir.Read("A.EXE"), old_target);
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -198,7 +198,7 @@ TEST(ConverterE2e, RedirectedRunEndsAtTheEndOfInput) {
     options.stdin_file = dir.Write("answers", "");
     options.stdout_file = dir.path() + "/messages";
     PtyScreen kivo(options);
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.WaitExit(), 1);
     const std::string messages = dir.Read("messages");
     EXPECT_NE(messages.find("What file do you want to use ?"), std::string::npos) << messages;
     EXPECT_NE(messages.find("File name not valid."), std::string::npos) << messages;

@@ -64,7 +64,7 @@ TEST(ConverterFaultsE2e, FileSizeLimitIsReportedAsAFailedWrite) {
     EXPECT_EQ(kivo.Text(5, 3, 10), "Copying...");
     ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key."));
     kivo.Send("x");
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.WaitExit(), 1);
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"A.TXT"}));
 }
 

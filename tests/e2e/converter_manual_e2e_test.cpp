@@ -50,7 +50,7 @@ TEST(ConverterManualE2e, PackagedManualShowsThoughItIsNotExecutable) {
     kivo.Send("\r");
     ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
     kivo.Send("x");
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.WaitExit(), 1);
     EXPECT_EQ(kivo.Output().find("Permission denied"), std::string::npos);
 }
 
@@ -66,7 +66,7 @@ TEST(ConverterManualE2e, FilePlantedUnderTheManualsNameIsNotRun) {
     kivo.Send("\r");
     ASSERT_TRUE(kivo.WaitForText(11, 3, "Press any key.")) << kivo.RowText(11);
     kivo.Send("x");
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.WaitExit(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/planted-ran"));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // The first line each option prints.
 std::string FirstLineOf(const std::string& option) {
-    return option == "--version" ? std::string("kivo ") + KivoVersion : "Usage: kivo [--pc | --utf8] [SOURCE [TARGET]]";
+    return option == "--version" ? std::string("kivo ") + KivoVersion : "Usage: kivo [OPTION]... [SOURCE [TARGET]]";
 }
 
 TEST(ConverterOptionsE2e, PrintOnTheTerminalAndEndWithZero) {

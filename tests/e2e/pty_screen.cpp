@@ -260,6 +260,11 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
             if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
             close(fd);
         }
+        if (!options.stderr_file.empty()) {
+            const int fd = open(options.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+            close(fd);
+        }
         if (argv[0] != nullptr) execve(argv[0], argv.data(), envp.data());
         std::fprintf(stderr, "exec %s: %s\r\n", argv[0] ? argv[0] : "(none)", std::strerror(errno));
         _exit(127);

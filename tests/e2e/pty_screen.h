@@ -24,6 +24,7 @@ struct PtyOptions {
     std::string stdin_file;                  // "" = the terminal
     bool close_stdin = false;                // started with descriptor 0 closed
     std::string stdout_file;                 // "" = the terminal
+    std::string stderr_file;                 // "" = the terminal
 };
 
 // How long a test waits for a screen, an exit or a cursor by default: long

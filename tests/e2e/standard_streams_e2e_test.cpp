@@ -57,18 +57,22 @@ protected:
 
 TEST_F(StandardStreamsTest, AClosedInputIsTheEndOfInput) {
     dir_.Write("NOTES.TXT", "A note\r\n");
-    const std::vector<std::string> programs[] = {
-        {path_},                                  // the reader
-        {path_, std::to_string(text_origin_)},    // the reader with an offset
-        {BinaryPath("kivo")},                     // the converter asking for a source
-        {BinaryPath("kivo"), "NOTES.TXT"},        // the converter with its answer given
+    struct Program {
+        std::vector<std::string> argv;
+        int status;
     };
-    for (const auto& argv : programs) {
+    const Program programs[] = {
+        {{path_}, 0},                                // the reader
+        {{path_, std::to_string(text_origin_)}, 0},  // the reader with an offset
+        {{BinaryPath("kivo")}, 1},                   // the converter asking for a source: none comes
+        {{BinaryPath("kivo"), "NOTES.TXT"}, 0},      // the converter with its answer given
+    };
+    for (const auto& [argv, status] : programs) {
         SCOPED_TRACE(argv[0] + (argv.size() > 1 ? " " + argv[1] : ""));
         PtyOptions options = Options(argv);
         options.close_stdin = true;
         PtyScreen screen(options);
-        EXPECT_EQ(screen.WaitExit(), 0);
+        EXPECT_EQ(screen.WaitExit(), status);
         ExpectTerminalPutBack(screen);
     }
 }

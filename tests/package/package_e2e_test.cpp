@@ -86,7 +86,7 @@ TEST(PackageE2e, HelpFindsTheManualInShareKivo) {
     kivo.Send("\r");
     ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
     kivo.Send("x");
-    EXPECT_EQ(kivo.WaitExit(), 0);
+    EXPECT_EQ(kivo.WaitExit(), 1);  // no source given, nothing made
 }
 
 #if KIVO_WITH_KIVOPOP
