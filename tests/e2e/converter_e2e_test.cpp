@@ -114,7 +114,7 @@ TEST(ConverterE2e, HelpShowsTheManualAtItsChapterAndTheScreenComesBack) {
             kivo.Send("\r");
             ASSERT_TRUE(kivo.WaitForText(10, 3, "Press any key."));
             kivo.Send("x");
-            EXPECT_EQ(kivo.WaitExit(), 0);
+            EXPECT_EQ(kivo.WaitExit(), 1);  // no source given, nothing made
             ExpectBytesForTheLocale(terminal, kivo);
         }
     }
