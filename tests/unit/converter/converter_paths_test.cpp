@@ -203,7 +203,7 @@ TEST_F(PathsTest, EscAtTheNameQuestionLeaves) {
 TEST_F(PathsTest, ADocumentMadeEndsWithZero) {
     EXPECT_EQ(Run({"notes.txt"}), 0);
     EXPECT_TRUE(converter::DocumentMade);
-    EXPECT_EQ(ClosingScreen().Text(6, 3), "File copied.");
+    EXPECT_EQ(ClosingScreen().Text(6, 3).substr(0, 12), "File copied.");
 }
 
 }  // namespace

@@ -90,6 +90,40 @@ TEST_F(LinuxOptions, EveryWordIsAnOptionOrAName) {
     }
 }
 
+// --pc and --utf8 force the kind of text, wherever they stand; the last
+// one holds.
+TEST_F(LinuxOptions, TextKindOptions) {
+    struct Case {
+        std::vector<const char*> words;
+        Reply expected;
+        char kind;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{"--pc", "notes.txt"}, NotAnOption, 'P', {"notes.txt"}},
+        {{"--utf8", "notes.txt", "out.exe"}, NotAnOption, 'U', {"notes.txt", "out.exe"}},
+        {{"--utf8"}, NotAnOption, 'U', {}},
+        {{"notes.txt", "--pc"}, NotAnOption, 'P', {"notes.txt"}},
+        {{"--utf8", "--pc"}, NotAnOption, 'P', {}},
+        {{"notes.txt"}, NotAnOption, 0, {"notes.txt"}},
+        {{"--", "--pc"}, NotAnOption, 0, {"--pc"}},
+        {{"--PC", "notes.txt"}, MisuseReply, 0, {}},
+        {{"--utf-8", "notes.txt"}, MisuseReply, 0, {}},
+        {{"--pcx", "notes.txt"}, MisuseReply, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"kivo"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const KivoCommandLine line = ReadKivoCommandLine(static_cast<int>(argv.size()), argv.data());
+        std::string shown;
+        for (const char* word : c.words) shown += std::string(" ") + word;
+        std::string reply;
+        EXPECT_EQ(ReplyTo(c.words, reply), c.expected) << shown;
+        if (c.expected != NotAnOption) continue;
+        EXPECT_EQ(line.text_kind, c.kind) << shown;
+        EXPECT_EQ(line.names, c.names) << shown;
+    }
+}
+
 TEST_F(LinuxOptions, UnknownOptionIsNamedWithAShortUsage) {
     std::string reply;
     ASSERT_EQ(ReplyTo({"a.txt", "--bogus"}, reply), MisuseReply);
@@ -111,7 +145,7 @@ TEST_F(LinuxOptions, VersionIsTheReleaseOnOneLine) {
 TEST_F(LinuxOptions, UsageIsShortAndComplete) {
     std::string reply;
     ASSERT_EQ(ReplyTo({"--help"}, reply), UsageReply);
-    for (const char* part : {"SOURCE", "TARGET", "/H", "-h, --help", "--version", "--  ", "kivo(1)", "0", "1", "2"})
+    for (const char* part : {"SOURCE", "TARGET", "/H", "-h, --help", "--version", "--pc", "--utf8", "--  ", "kivo(1)", "0", "1", "2"})
         EXPECT_NE(reply.find(part), std::string::npos) << part;
     ASSERT_EQ(reply.back(), '\n');
     size_t lines = 0;
@@ -121,31 +155,6 @@ TEST_F(LinuxOptions, UsageIsShortAndComplete) {
         start = end + 1;
     }
     EXPECT_LE(lines, 23u);  // one screen, with the prompt below it
-}
-
-// --pc and --utf8 force the text kind only as the first word; the rest of
-// the line is the converter's as typed.
-TEST(LinuxOptions, TextKindOptionIsTakenOnlyAsTheFirstWord) {
-    struct Case {
-        std::string line;
-        char kind;
-        std::string rest;
-    } cases[] = {
-        {"--pc notes.txt", 'P', "notes.txt"},
-        {"--utf8 notes.txt out.exe", 'U', "notes.txt out.exe"},
-        {"--utf8\t  notes.txt", 'U', "notes.txt"},
-        {"--utf8", 'U', ""},
-        {"notes.txt --pc", 0, "notes.txt --pc"},
-        {"--PC notes.txt", 0, "--PC notes.txt"},
-        {"--utf-8 notes.txt", 0, "--utf-8 notes.txt"},
-        {"--pcx notes.txt", 0, "--pcx notes.txt"},
-        {"", 0, ""},
-    };
-    for (const Case& c : cases) {
-        std::string line = c.line;
-        EXPECT_EQ(TakeTextKindOption(line), c.kind) << c.line;
-        EXPECT_EQ(line, c.rest) << c.line;
-    }
 }
 
 }  // namespace
