@@ -165,7 +165,7 @@ TEST(ConverterAnswersE2e, ANameTypedInTheLocalesCharacterSet) {
             EXPECT_EQ(kivo.Text(7, 3, 29), "That file name doesn't exist.") << kivo.RowText(7);
         EXPECT_EQ(std::filesystem::exists(dir.path() + "/R\xc3\xa9SUM\xc3\xa9.EXE"), c.found);
         kivo.Send("x");
-        EXPECT_EQ(kivo.WaitExit(), 0);
+        EXPECT_EQ(kivo.WaitExit(), c.found ? 0 : 1);
     }
 }
 
