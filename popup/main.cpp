@@ -1,6 +1,7 @@
 // kivopop: prints its banner and stays in the background as the host of the
 // user's shell; Alt-R pops the reader up over whatever runs in the terminal.
 //   kivopop [command [argument...]]   (the command runs in place of the shell)
+//   kivopop -h | --help | --version
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "host_terminal.h"
 #include "kivo_version.h"
+#include "popup_options.h"
 #include "popup_reader.h"
 #include "pty_host.h"
 #include "second_copy.h"
@@ -35,6 +37,14 @@ std::string WriteBanner(std::string& typed, bool& answered) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The options come first: --help and --version need no terminal.
+    const PopCommandLine line = ReadPopCommandLine(argc, argv);
+    if (line.outcome != PopCommandLine::Host) {
+        std::FILE* stream = line.outcome == PopCommandLine::Reply ? stdout : stderr;
+        const bool written = std::fwrite(line.reply.data(), 1, line.reply.size(), stream) == line.reply.size();
+        if (std::fflush(stream) != 0 || !written) return 1;
+        return line.outcome == PopCommandLine::Reply ? 0 : 2;
+    }
     if (isatty(0) == 0 || isatty(1) == 0) {
         std::fprintf(stderr, "kivopop: standard input and output must be a terminal\n");
         return 2;
@@ -51,6 +61,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     StartPopUpReader();
-    const int status = RunShellHost(std::vector<std::string>(argv + 1, argv + argc), shown, typed, !answered);
+    const int status = RunShellHost(line.command, shown, typed, !answered);
     return status < 0 ? 1 : status;
 }
