@@ -36,14 +36,14 @@ TEST(ConverterAnswersE2e, EscapeThrowsTheTypedAnswerAwayAndThePromptWaitsOn) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        dir.Write("A.TXT", TextOfLines(3));
+        dir.Write("A.TXT", NumberedLines(3, LineForm));
         if (c.target_bytes != "") dir.Write(c.target, c.target_bytes);
         PtyScreen kivo(Kivo(dir.path(), c.words));
         ASSERT_TRUE(kivo.WaitForText(5, 3, c.prompt)) << c.what << "\n" << kivo.RowText(5);
         const int answer_column = 3 + static_cast<int>(c.prompt.size());
         kivo.Send(c.thrown_away);
         ASSERT_TRUE(kivo.WaitForText(5, answer_column, c.thrown_away)) << c.what;
-        kivo.Send("\x1b");  // Escape, alone
+        kivo.Send(Xterm::Escape);  // Escape, alone
         ASSERT_TRUE(kivo.WaitFor([&] {
             return kivo.Text(5, answer_column, static_cast<int>(c.thrown_away.size())) ==
                    std::string(c.thrown_away.size(), ' ');
@@ -66,7 +66,7 @@ TEST(ConverterAnswersE2e, EscapeThrowsTheTypedAnswerAwayAndThePromptWaitsOn) {
 // written to the terminal too (standard error), and answered there.
 TEST(ConverterAnswersE2e, QuestionsReachTheTerminalWhenOutputIsAFile) {
     TempDir dir;
-    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("A.TXT", NumberedLines(30, LineForm));
     dir.Write("A.EXE", "old target");
     PtyOptions options = Kivo(dir.path(), {"a.txt"});
     options.stdout_file = dir.path() + "/log";
@@ -91,7 +91,7 @@ TEST(ConverterAnswersE2e, QuestionsReachTheTerminalWhenOutputIsAFile) {
 // A file of answers with CR LF line ends: each line is one answer.
 TEST(ConverterAnswersE2e, CrLfEndsOneAnswerInAFileOfAnswers) {
     TempDir dir;
-    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("A.TXT", NumberedLines(30, LineForm));
     dir.Write("B.EXE", "old target");
     PtyOptions options = Kivo(dir.path(), {"a.txt", "b"});
     options.stdin_file = dir.Write("answers", "ok\r\ny\r\n");
@@ -108,7 +108,7 @@ TEST(ConverterAnswersE2e, ANameBeyondAsciiTypedFindsTheSameFile) {
     const std::string document = "R\xc3\xa9SUM\xc3\xa9.EXE";
     for (const bool typed : {true, false}) {
         TempDir dir;
-        dir.Write(name, TextOfLines(3));
+        dir.Write(name, NumberedLines(3, LineForm));
         PtyScreen kivo(Kivo(dir.path(), typed ? std::vector<std::string>{} : std::vector<std::string>{name}));
         int closing_row = 7;
         if (typed) {
@@ -173,7 +173,7 @@ TEST(ConverterAnswersE2e, ANameTypedInTheLocalesCharacterSet) {
 // the screen.
 TEST(ConverterAnswersE2e, CopyingIsOnTheScreenBeforeTheCopyBegins) {
     TempDir dir;
-    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("A.TXT", NumberedLines(30, LineForm));
     PtyOptions options = Kivo(dir.path(), {"a.txt"});
     const std::string gate = dir.path() + "/gate";
     HoldAtFirstRead(options, dir.path() + "/A.TXT", gate);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "key_strings.h"
 #include "pty_screen.h"
+#include "text_helpers.h"
 
 // kivo (or another copy of it, program) in cwd, with words after its name.
 inline PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& words,
@@ -20,12 +22,8 @@ inline PtyOptions Kivo(const std::string& cwd, const std::vector<std::string>& w
     return options;
 }
 
-// Lines "Line 1 of the text" ... each ended by CR LF.
-inline std::string TextOfLines(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + " of the text\r\n";
-    return text;
-}
+// The lines of the texts converted: "Line 1 of the text", ...
+inline constexpr char LineForm[] = "Line %d of the text";
 
 // The terminals users have: a UTF-8 locale and the C locale (7-bit bytes
 // only, the frames through the DEC line-drawing set), at 80 x 25, at
@@ -95,7 +93,7 @@ inline void ExpectDocumentRuns(const Terminal& terminal, const std::string& dir,
     ASSERT_NO_FATAL_FAILURE(GrowWhenSmall(terminal, shown));
     EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/" + pages)) << shown.RowText(1);
     EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the text")) << shown.RowText(2);
-    shown.Send("\x1b");  // Escape ends the reader
+    shown.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_EQ(shown.WaitExit(), 0);
     ExpectBytesForTheLocale(terminal, shown, false);
 }

@@ -24,7 +24,7 @@ TEST(ConverterE2e, PlainRunShowsItsLinesAndMakesADocumentThatRuns) {
     for (const Terminal& terminal : Terminals) {
         SCOPED_TRACE(terminal.name);
         TempDir dir;
-        const std::string text = TextOfLines(622);
+        const std::string text = NumberedLines(622, LineForm);
         dir.Write("manual.txt", text);
         {
             PtyScreen kivo(On(terminal, Kivo(dir.path(), {"manual.txt"})));
@@ -69,7 +69,7 @@ TEST(ConverterE2e, TypedSourceAndOverwriteAnswered) {
     for (const Terminal& terminal : Terminals) {
         SCOPED_TRACE(terminal.name);
         TempDir dir;
-        dir.Write("A.TXT", TextOfLines(30));
+        dir.Write("A.TXT", NumberedLines(30, LineForm));
         dir.Write("A.EXE", "old target");
         PtyScreen kivo(On(terminal, Kivo(dir.path(), {})));
         ASSERT_NO_FATAL_FAILURE(GrowWhenSmall(terminal, kivo));
@@ -127,7 +127,7 @@ TEST(ConverterE2e, OverwriteAnsweredYReplacesAndYesKeepsTheTarget) {
     };
     for (const Case& c : {Case{"y", true}, Case{"YES", false}}) {
         TempDir dir;
-        dir.Write("A.TXT", TextOfLines(3));
+        dir.Write("A.TXT", NumberedLines(3, LineForm));
         dir.Write("A.EXE", "old target");
         PtyScreen kivo(Kivo(dir.path(), {"a.txt"}));
         ASSERT_TRUE(kivo.WaitForText(5, 3, "Target file already exists. OverWrite ?"));
@@ -154,7 +154,7 @@ TEST(ConverterE2e, BrokenConverterReportsTheFailureAndKeepsTheTarget) {
     program.resize(program.size() - 100);
     const std::string broken = dir.Write("kivo-broken", program);
     ASSERT_EQ(chmod(broken.c_str(), 0755), 0);
-    dir.Write("A.TXT", TextOfLines(3));
+    dir.Write("A.TXT", NumberedLines(3, LineForm));
     const std::string old_target = std::string("old \x00\xff target", 14);
     dir.Write("A.EXE", old_target);
 
@@ -178,7 +178,7 @@ TEST(ConverterE2e, BrokenConverterReportsTheFailureAndKeepsTheTarget) {
 
 TEST(ConverterE2e, RedirectedRunTakesItsAnswersFromStandardInput) {
     TempDir dir;
-    dir.Write("A.TXT", TextOfLines(30));
+    dir.Write("A.TXT", NumberedLines(30, LineForm));
     dir.Write("A.EXE", "old target");
     PtyOptions options = Kivo(dir.path(), {"a.txt"});
     options.stdin_file = dir.Write("answers", "y\n");
@@ -208,7 +208,7 @@ TEST(ConverterE2e, RedirectedRunEndsAtTheEndOfInput) {
 // DOS view of the file system lists it, and the document takes that name.
 TEST(ConverterE2e, SourceNamedByItsShortAlias) {
     TempDir dir;
-    dir.Write("release-notes.txt", TextOfLines(30));
+    dir.Write("release-notes.txt", NumberedLines(30, LineForm));
     {
         PtyScreen kivo(Kivo(dir.path(), {"releas~1.txt"}));
         ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
@@ -224,7 +224,7 @@ TEST(ConverterE2e, SourceNamedByItsShortAlias) {
     PtyScreen shown(reader);
     EXPECT_TRUE(shown.WaitForText(1, 55, "PAGE:1/   2")) << shown.RowText(1);
     EXPECT_TRUE(shown.WaitForText(2, 1, "Line 1 of the text"));
-    shown.Send("\x1b");
+    shown.Send(Xterm::Escape);
     EXPECT_EQ(shown.WaitExit(), 0);
 }
 }  // namespace

@@ -12,26 +12,14 @@
 
 #include "cp437.h"
 #include "cups_fixture.h"
+#include "key_strings.h"
 #include "prerequisites.h"
 #include "expected_help.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
-
-const std::string AltR = "\x1br";     // ESC r: Alt-R as a meta-sends-escape terminal sends it
-const std::string PgUp = "\x1b[5~";   // CSI 5 ~: Page up
-const std::string PgDn = "\x1b[6~";   // CSI 6 ~: Page down
-const std::string End = "\x1b[F";     // CSI F: End
-const std::string Up = "\x1b[A";      // CSI A: cursor up
-const std::string Down = "\x1b[B";    // CSI B: cursor down
-const std::string Right = "\x1b[C";   // CSI C: cursor right
-const std::string F1 = "\x1bOP";      // SS3 P: F1
-const std::string F2 = "\x1bOQ";      // SS3 Q: F2
-const std::string F3 = "\x1bOR";      // SS3 R: F3
-const std::string F4 = "\x1bOS";      // SS3 S: F4
-const std::string F5 = "\x1b[15~";    // CSI 15 ~: F5
-const std::string Escape = "\x1b";    // a lone ESC
 
 std::string LineText(const std::string& file, int n) { return file + " line " + std::to_string(n); }
 
@@ -67,10 +55,6 @@ bool AttributeSoon(PtyScreen& screen, int row, int column, int attribute) {
     return screen.WaitFor([&] { return screen.Cell(row, column).Attribute() == attribute; });
 }
 
-std::string Padded(const std::string& text, size_t length) {
-    return text + std::string(length > text.size() ? length - text.size() : 0, ' ');
-}
-
 class PopUpE2e : public testing::Test {
 protected:
     // Starts the host in the test's directory; waits for the program's screen.
@@ -93,7 +77,7 @@ protected:
     // Alt-R; waits for the picker's box (its double corner, or the single one
     // of the DEC line-drawing set in a locale that is not UTF-8).
     void PopUp() {
-        screen_->Send(AltR);
+        screen_->Send(Xterm::AltR);
         ASSERT_TRUE(screen_->WaitFor([&] {
             const char32_t corner = Glyph(screen_->Cell(2, 62));
             return corner == U'\u2554' || corner == U'\u250c';
@@ -103,7 +87,7 @@ protected:
     void Open(int downs, const std::string& first_line) {
         PopUp();
         std::string keys;
-        for (int i = 0; i < downs; ++i) keys += Down;
+        for (int i = 0; i < downs; ++i) keys += Xterm::Down;
         screen_->Send(keys + "\r");
         ASSERT_TRUE(screen_->WaitForText(1, 1, "KIVPOP")) << screen_->RowText(1);
         if (!first_line.empty()) {
@@ -155,13 +139,13 @@ TEST_F(PopUpE2e, ThreeFilesInTheirOrderAndEscapePutsTheScreenBack) {
     EXPECT_TRUE(AttributeSoon(screen, 4, 63, 112));
 
     // Down on the third name changes nothing.
-    screen.Send(Down + Down);
+    screen.Send(Xterm::Down + Xterm::Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(5, 63).Attribute() == 23; }));
-    screen.Send(Down);
+    screen.Send(Xterm::Down);
     screen.Settle();
     EXPECT_EQ(screen.Cell(5, 63).Attribute(), 23);
     EXPECT_EQ(screen.Cell(4, 63).Attribute(), 112);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }
@@ -174,14 +158,14 @@ TEST_F(PopUpE2e, FortyFilesScrollInABoxOfRows2To18) {
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 18, 62, "\xC8"); }));
     EXPECT_TRUE(ShowsSoon(screen, 17, 63, "F15.TXT "));
     EXPECT_FALSE(Shows(screen, 19, 62, "\xC8"));
-    screen.Send(PgDn + PgDn + End);
+    screen.Send(Xterm::PageDown + Xterm::PageDown + Xterm::End);
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 17, 63, "F40.TXT ") && screen.Cell(17, 63).Attribute() == 23; }))
         << screen.RowText(17);
     EXPECT_TRUE(ShowsSoon(screen, 3, 63, "F26.TXT "));
     screen.Send("\r");
     ASSERT_TRUE(screen.WaitForText(2, 1, "x "));
     EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP"));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }
@@ -194,9 +178,9 @@ TEST_F(PopUpE2e, EnterF1AndTheSpaceBarOpenTheHighlightedFile) {
         const char* first_line;
     };
     const Case cases[] = {
-        {Down + Down + Down + Down + "\r", "File5 line 1"},
-        {F1, "File1 line 1"},
-        {Down + " ", "File2 line 1"},
+        {Xterm::Down + Xterm::Down + Xterm::Down + Xterm::Down + "\r", "File5 line 1"},
+        {Xterm::F1, "File1 line 1"},
+        {Xterm::Down + " ", "File2 line 1"},
     };
     PtyScreen& screen = *screen_;
     for (const Case& c : cases) {
@@ -205,7 +189,7 @@ TEST_F(PopUpE2e, EnterF1AndTheSpaceBarOpenTheHighlightedFile) {
         ASSERT_TRUE(screen.WaitForText(2, 1, std::string(c.first_line) + " ")) << c.first_line;
         EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP     PGUP, PGDN, HOME, END, F1=HELP, Left, Right"));
         EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 1       ESC TO END"));
-        screen.Send(Escape);
+        screen.Send(Xterm::Escape);
         ExpectProgramScreenBack();
     }
     Quit();
@@ -217,18 +201,18 @@ TEST_F(PopUpE2e, AReadOnlyFileOfThirtyLinesMakesTwoPagesAndF5DoesNothing) {
     StartHost();
     Open(0, "Thirty line 1 ");
     PtyScreen& screen = *screen_;
-    screen.Send(PgDn);
+    screen.Send(Xterm::PageDown);
     ASSERT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
     EXPECT_TRUE(screen.WaitForText(2, 1, "Thirty line 25 "));
     EXPECT_TRUE(ShowsSoon(screen, 7, 1, "Thirty line 30 "));
     for (int row = 8; row <= 25; ++row) EXPECT_TRUE(ShowsSoon(screen, row, 1, std::string(80, ' '))) << row;
     // A further PgDn and F5 change nothing; Up shows that both were taken.
-    screen.Send(PgDn + F5 + "7\r" + Down);
+    screen.Send(Xterm::PageDown + Xterm::F5 + "7\r" + Xterm::Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_TRUE(ShowsSoon(screen, 2, 1, "Thirty line 25 "));
     EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
     EXPECT_FALSE(Shows(screen, 11, 28, "Go to")) << "no go-to-page box";
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }
@@ -243,15 +227,15 @@ TEST_F(PopUpE2e, ALongLineIsCutAt128AndTheShiftStopsAt48) {
     EXPECT_TRUE(ShowsSoon(screen, 3, 1, Padded(line.substr(128), 80)));
     EXPECT_TRUE(ShowsSoon(screen, 4, 1, "after "));
     std::string rights;
-    for (int i = 0; i < 47; ++i) rights += Right;
+    for (int i = 0; i < 47; ++i) rights += Xterm::Right;
     screen.Send(rights);
     ASSERT_TRUE(screen.WaitFor([&] { return Shows(screen, 2, 1, line.substr(47, 80)); })) << screen.RowText(2);
     EXPECT_TRUE(ShowsSoon(screen, 3, 1, Padded(line.substr(175), 80)));
     // Right at 48 changes nothing; the Down after it shows it was taken.
-    screen.Send(Right + Down);
+    screen.Send(Xterm::Right + Xterm::Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_TRUE(ShowsSoon(screen, 2, 1, line.substr(47, 80)));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }
@@ -261,11 +245,11 @@ TEST_F(PopUpE2e, ClicksOnTheCommandBar) {
     StartHost();
     Open(0, "Sixty line 1 ");
     PtyScreen& screen = *screen_;
-    screen.Send(PgDn);
+    screen.Send(Xterm::PageDown);
     ASSERT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
     // Column 11 lies just left of PGUP: nothing; the Down after it is taken.
     screen.Click(1, 11);
-    screen.Send(Down);
+    screen.Send(Xterm::Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_TRUE(screen.WaitForText(1, 57, "PAGE: 2 "));
     screen.Click(1, 12);
@@ -281,7 +265,7 @@ TEST_F(PopUpE2e, HelpScreenAndBack) {
     StartHost();
     Open(0, "A line 1 ");
     PtyScreen& screen = *screen_;
-    screen.Send(F1);
+    screen.Send(Xterm::F1);
     const std::vector<std::string> expected = ExpectedPopUpHelpRows();
     ASSERT_TRUE(screen.WaitFor([&] {
         for (int row = 1; row <= 25; ++row)
@@ -291,7 +275,7 @@ TEST_F(PopUpE2e, HelpScreenAndBack) {
     screen.Click(10, 10);  // a left click closes it
     ASSERT_TRUE(screen.WaitForText(2, 1, "A line 1 "));
     EXPECT_TRUE(screen.WaitForText(1, 1, "KIVPOP"));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }
@@ -312,7 +296,7 @@ TEST_F(PopUpE2e, NoControlByteOfAFileReachesTheTerminal) {
              {std::string("\x1b[2J\x1b[31mRED"), std::string("\x1b]0;title"), std::string("\x07"),
               std::string("\x0e"), std::string("\x9b")})
             EXPECT_EQ(screen.Output().find(sequence), std::string::npos) << locale;
-        screen.Send(Escape);
+        screen.Send(Xterm::Escape);
         ExpectProgramScreenBack();
         Quit();
     }
@@ -353,9 +337,9 @@ protected:
     void MarkInAThenOpenB() {
         PtyScreen& screen = *screen_;
         Open(0, "A line 1 ");
-        screen.Send(F3 + Down + Down + F4);
+        screen.Send(Xterm::F3 + Xterm::Down + Xterm::Down + Xterm::F4);
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5 && screen.Cell(4, 2).bg == 4; }));
-        screen.Send(Escape);
+        screen.Send(Xterm::Escape);
         ExpectProgramScreenBack();
         Open(1, "B line 1 ");
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5 && screen.Cell(4, 2).bg == 4; }))
@@ -374,13 +358,13 @@ protected:
 TEST_F(PopUpPrintingE2e, MarkersSetInOneFilePrintAnothersRows) {
     MarkInAThenOpenB();
     PtyScreen& screen = *screen_;
-    screen.Send(F2);
+    screen.Send(Xterm::F2);
     EXPECT_EQ(WaitPrinted(), "B line 1\r\nB line 2\r\nB line 3\r\n");
     screen.Click(20, 40);  // a left click ends the wait after printing
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 7 && screen.Cell(4, 2).bg == 7; }))
         << "the markers are cleared";
     EXPECT_TRUE(screen.WaitForText(2, 1, "B line 1 "));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }
@@ -389,7 +373,7 @@ TEST_F(PopUpPrintingE2e, PrinterNotReadyAClickSendsAnyway) {
     MarkInAThenOpenB();
     PtyScreen& screen = *screen_;
     cups_.StopQueue();
-    screen.Send(F2);
+    screen.Send(Xterm::F2);
     const std::string message = "Printer not ready. Correct and press any key.";
     ASSERT_TRUE(screen.WaitForText(11, 18, message)) << screen.RowText(11);
     EXPECT_TRUE(ShowsSoon(screen, 10, 15, "\xC9" + std::string(49, '\xCD') + "\xBB"));
@@ -401,7 +385,7 @@ TEST_F(PopUpPrintingE2e, PrinterNotReadyAClickSendsAnyway) {
         << screen.RowText(11);
     cups_.StartQueue();
     EXPECT_EQ(cups_.Printed(), "B line 1\r\nB line 2\r\nB line 3\r\n");
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectProgramScreenBack();
     Quit();
 }

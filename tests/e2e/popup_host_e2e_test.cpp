@@ -69,7 +69,7 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         // The prompt is whole once the cursor stands after it.
         ASSERT_TRUE(screen.WaitForCursor(prompt_row, 3, Long)) << screen.RowText(prompt_row);
         const std::string before = screen.Snapshot();
-        screen.Send("\x1br");
+        screen.Send(Xterm::AltR);
         if (c.rows < 25) {
             ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }, Long)) << screen.RowText(1);
         } else {
@@ -80,7 +80,7 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
                 return screen.Text(prompt_row - 1, 1, 3) == "red" && screen.Cell(prompt_row - 1, 1).fg == 4;
             }, Long)) << screen.RowText(prompt_row - 1);
         }
-        screen.Send("\x1b");
+        screen.Send(Xterm::Escape);
         EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
             << Differences(screen.Snapshot(), before);
         EXPECT_FALSE(screen.AltScreen());
@@ -110,11 +110,11 @@ TEST(PopUpHost, PickerListsTheDirectoryOfTheProgramInTheForeground) {
     ASSERT_TRUE(screen.WaitForText(4, 1, "$ ", Long));
     ASSERT_TRUE(screen.WaitForCursor(4, 3, Long)) << "the prompt whole";
     const std::string at_prompt = screen.Snapshot();
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
     EXPECT_EQ(screen.Text(3, 63, 12), "A1.TXT      ");
     EXPECT_EQ(screen.Text(1, 1, 4), "KIVO") << "the shell's screen around the box";
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == at_prompt; }, Long))
         << Differences(screen.Snapshot(), at_prompt);
     // A program that the shell runs as a job in another directory.
@@ -122,11 +122,11 @@ TEST(PopUpHost, PickerListsTheDirectoryOfTheProgramInTheForeground) {
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10; }, Long));
     const std::string full_screen = screen.Snapshot();
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
     EXPECT_EQ(screen.Text(3, 63, 12), "B2.TXT      ");
     EXPECT_EQ(screen.Text(1, 1, 8), "bold red") << "the program's screen around the box";
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == full_screen; }, Long))
         << Differences(screen.Snapshot(), full_screen);
 }
@@ -140,7 +140,7 @@ TEST(PopUpHost, FullScreenProgramGetsItsScreenAndModesBack) {
         ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
         ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10 && screen.CursorColumn() == 40; }, Long));
         const std::string before = screen.Snapshot();
-        PopUpAndLeave(screen, "\x1br", before);
+        PopUpAndLeave(screen, Xterm::AltR, before);
         EXPECT_TRUE(screen.AltScreen());
         EXPECT_EQ(screen.MouseMode(), VTERM_PROP_MOUSE_CLICK);
 
@@ -191,10 +191,10 @@ TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) 
         return cells;
     };
     const std::string before = left_of_box();
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
     EXPECT_EQ(left_of_box(), before) << "the model's screen under the pop-up";
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
     screen.Send("k");
     ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
@@ -233,10 +233,10 @@ TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {
                                   std::string(c.set)}));
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("READY") != std::string::npos; }, Long));
         screen.Settle(milliseconds(100));
-        screen.Send("\x1br");
+        screen.Send(Xterm::AltR);
         ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
         const size_t pop_up = screen.Output().size();
-        screen.Send("\x1b");
+        screen.Send(Xterm::Escape);
         ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
         screen.Settle(milliseconds(100));
         const std::string after = screen.Output().substr(pop_up);
@@ -273,17 +273,17 @@ TEST(PopUpHost, KeysAfterTheHotKeyGoToThePopUpAndAHotKeyInItIsForgotten) {
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 10; }, Long));
     const std::string before = screen.Snapshot();
     // Alt-R and Escape in one read: the Escape is the pop-up's.
-    screen.Send("\x1br\x1b");
+    screen.Send(Xterm::AltR + Xterm::Escape);
     EXPECT_TRUE(screen.WaitFor([&] { return screen.Output().find("\x1b[?1003h") != std::string::npos; }, Long));
     EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
         << Differences(screen.Snapshot(), before);
     // Alt-R in a pop-up does nothing there and nothing afterwards.
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     screen.Settle(milliseconds(300));
     EXPECT_TRUE(PopUpShown(screen));
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
     screen.Settle(milliseconds(300));
     EXPECT_TRUE(PopUpGone(screen));
@@ -311,13 +311,13 @@ TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
         for (int round = 0; round < 3; ++round) {
-            screen.Send("\x1br");
+            screen.Send(Xterm::AltR);
             ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
             // Escape, then the reports as the terminal makes them under the
             // pop-up's mouse modes before it has read the restore: sent a
             // moment after the Escape (a key on its own), before the screen
             // is read again.
-            screen.Send("\x1b");
+            screen.Send(Xterm::Escape);
             std::this_thread::sleep_for(milliseconds(150));
             screen.Send(form.reports);
             ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
@@ -358,12 +358,12 @@ TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
 TEST(PopUpHost, HotKeyInsideAnUnfinishedSequenceLapsesAndWorksLater) {
     PtyScreen screen(TestChild("hold"));
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("HOLD\r\n\x1b[") != std::string::npos; }, Long));
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("DONE") != std::string::npos; }, Long));
     screen.Settle(milliseconds(300));
     EXPECT_EQ(screen.Output().find("\x1b[?1003h"), std::string::npos) << "no pop-up came";
     const std::string before = screen.Snapshot();
-    PopUpAndLeave(screen, "\x1br", before);
+    PopUpAndLeave(screen, Xterm::AltR, before);
 }
 
 // The child's output with the pop-ups' own bytes taken out: each starts by
@@ -394,10 +394,10 @@ TEST(PopUpHost, OutputWrittenDuringPopUpsAndTypedInputArriveWhole) {
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("<<BEGIN>>") != std::string::npos; }, Long));
     screen.Send(std::string(50000, 'a'));  // typed while the child writes
     for (int round = 0; round < 3; ++round) {
-        screen.Send("\x1br");
+        screen.Send(Xterm::AltR);
         ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
         EXPECT_EQ(screen.Output().find("<<END>>"), std::string::npos) << "the stream ended before the pop-up";
-        screen.Send("\x1b");
+        screen.Send(Xterm::Escape);
         ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
     }
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("<<END>>") != std::string::npos; },
@@ -420,7 +420,7 @@ TEST(PopUpHost, OutputWrittenDuringPopUpsAndTypedInputArriveWhole) {
 TEST(PopUpHost, ResizeDuringPopUpReachesTheChildAndTheScreen) {
     PtyScreen screen(TestChild("full"));
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
     screen.Resize(30, 100);  // larger: the child's screen painted anew under the pop-up
     EXPECT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));
@@ -429,7 +429,7 @@ TEST(PopUpHost, ResizeDuringPopUpReachesTheChildAndTheScreen) {
     EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") != std::string::npos; }, Long));
     screen.Resize(25, 90);
     EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(1).find("80 x 25") == std::string::npos; }, Long));
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
     // The child sees the size once it can read again; its screen is back.
     EXPECT_TRUE(screen.WaitForText(23, 1, "SIZE 25x90", Long)) << screen.RowText(23);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "key_strings.h"
 #include "pty_screen.h"
 
 namespace popup_host {
@@ -71,7 +72,7 @@ inline std::string Differences(const std::string& now, const std::string& before
 inline void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::string& before) {
     screen.Send(hot_key);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long)) << "no pop-up";
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
         << Differences(screen.Snapshot(), before);
 }

@@ -100,11 +100,11 @@ TEST(PopUpHost, EndsWithTheStatusOfItsShell) {
 TEST(PopUpHost, ChildEndingDuringAPopUpEndsKivopopAfterIt) {
     PtyScreen screen(Kivopop({"/bin/sh", "-c", "echo ready; sleep 1; exit 4"}));
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
     screen.Settle(milliseconds(1500));  // the child ends meanwhile
     EXPECT_FALSE(screen.Exited());
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(Long), 4);
     EXPECT_FALSE(screen.AltScreen());
     // Nothing kivopop asked the terminal is answered into the terminal after it.
@@ -171,7 +171,7 @@ TEST(PopUpHost, TerminationDuringAPopUpPutsTheScreenBackFirst) {
     ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
     ASSERT_TRUE(screen.WaitForCursor(3, 3, Long)) << "the prompt whole";
     const std::string before = screen.Snapshot();
-    screen.Send("\x1br");
+    screen.Send(Xterm::AltR);
     ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
     screen.Signal(SIGTERM);
     EXPECT_EQ(screen.WaitExit(Long), 128 + SIGTERM);

@@ -15,33 +15,29 @@
 
 #include "cp437.h"
 #include "cups_fixture.h"
+#include "key_strings.h"
 #include "prerequisites.h"
 #include "document_builder.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
 
-const std::string F2 = "\x1bOQ";    // SS3 Q: F2
-const std::string F3 = "\x1bOR";    // SS3 R: F3
-const std::string F4 = "\x1bOS";    // SS3 S: F4
-const std::string Down = "\x1b[B";  // CSI B: cursor down
-const std::string PgDn = "\x1b[6~";  // CSI 6 ~: Page down
-const std::string Escape = "\x1b";  // a lone ESC
-
 // Line n of the text; the even ones carry blanks that are never printed.
-std::string LineText(int n) { return "Line " + std::to_string(n) + " of the text"; }
+// The document's lines: "Line 1 of the text", ...
+constexpr char LineForm[] = "Line %d of the text";
 
 std::string Text(int count) {
     std::string text;
-    for (int n = 1; n <= count; ++n) text += LineText(n) + (n % 2 == 0 ? "    " : "") + "\r\n";
+    for (int n = 1; n <= count; ++n) text += NumberedLine(LineForm, n) + (n % 2 == 0 ? "    " : "") + "\r\n";
     return text;
 }
 
 // What the queue gets for lines first..last.
 std::string Printed(int first, int last) {
     std::string out;
-    for (int n = first; n <= last; ++n) out += LineText(n) + "\r\n";
+    for (int n = first; n <= last; ++n) out += NumberedLine(LineForm, n) + "\r\n";
     return out;
 }
 
@@ -60,7 +56,7 @@ protected:
         options.cwd = dir_.path();
         options.env = cups_.Environment();
         screen_ = std::make_unique<PtyScreen>(options);
-        ASSERT_TRUE(screen_->WaitForText(2, 1, LineText(1)));
+        ASSERT_TRUE(screen_->WaitForText(2, 1, NumberedLine(LineForm, 1)));
     }
     // StartMark on screen row 3 (line 2) by a click, EndMark on row 6
     // (line 5) by the cursor and F4.
@@ -68,12 +64,12 @@ protected:
         PtyScreen& screen = *screen_;
         screen.Click(3, 30);
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(3, 1).bg == 5; }));
-        screen.Send(Down + Down + Down + F4);
+        screen.Send(Xterm::Down + Xterm::Down + Xterm::Down + Xterm::F4);
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(6, 2).bg == 4; }));
     }
     void ExpectPageDrawnAgain() {
         PtyScreen& screen = *screen_;
-        ASSERT_TRUE(screen.WaitForText(11, 1, LineText(10) + " ")) << screen.RowText(11);
+        ASSERT_TRUE(screen.WaitForText(11, 1, NumberedLine(LineForm, 10) + " ")) << screen.RowText(11);
         EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(3, 1).bg == 7 && screen.Cell(6, 2).bg == 7; }))
             << "the markers are cleared";
         EXPECT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26"));
@@ -87,7 +83,7 @@ protected:
 TEST_F(PrintingE2e, TheQueueGetsExactlyTheMarkedLines) {
     PtyScreen& screen = *screen_;
     MarkLines2To5();
-    screen.Send(F2);
+    screen.Send(Xterm::F2);
     // The job reaches the queue while the reader waits for a key.
     std::string printed;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -98,10 +94,10 @@ TEST_F(PrintingE2e, TheQueueGetsExactlyTheMarkedLines) {
     ExpectPageDrawnAgain();
     // F2 again prints nothing: the markers are gone. (Printing would wait
     // for a key and take the PgDn.)
-    screen.Send(F2 + PgDn);
+    screen.Send(Xterm::F2 + Xterm::PageDown);
     EXPECT_TRUE(screen.WaitForText(1, 55, "PAGE:2/  26"));
     EXPECT_EQ(cups_.Printed(), Printed(2, 5));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
@@ -143,7 +139,7 @@ TEST_F(PrintingE2e, StoppedQueueShowsTheBoxAndTheLinesGoAllTheSame) {
     ExpectPageDrawnAgain();
     cups_.StartQueue();
     EXPECT_EQ(cups_.WaitPrinted(Printed(2, 5)), Printed(2, 5));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
@@ -176,7 +172,7 @@ TEST(PrintingE2eSpooler, AnLpThatTakesNothingNeverFreezesTheReader) {
     TempDir dir, fake;
     std::string text, marked;
     for (int n = 1; n <= 34 * 24; ++n) {
-        std::string line = LineText(n);
+        std::string line = NumberedLine(LineForm, n);
         line.resize(120, 'x');
         text += line + "\r\n";
         marked += line + "\r\n";
@@ -192,24 +188,23 @@ TEST(PrintingE2eSpooler, AnLpThatTakesNothingNeverFreezesTheReader) {
     const char* search_path = std::getenv("PATH");
     options.env["PATH"] = fake.path() + ":" + (search_path ? search_path : "/usr/bin:/bin");
     PtyScreen screen(options);
-    ASSERT_TRUE(screen.WaitForText(2, 1, LineText(1)));
-    screen.Send(F3);
+    ASSERT_TRUE(screen.WaitForText(2, 1, NumberedLine(LineForm, 1)));
+    screen.Send(Xterm::F3);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5; }));
     std::string pages;
-    for (int page = 2; page <= 34; ++page) pages += PgDn;
+    for (int page = 2; page <= 34; ++page) pages += Xterm::PageDown;
     screen.Send(pages);
     ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:34/  34"));
-    screen.Send(Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down + Down +
-                Down + Down + Down + Down + Down + Down + Down + Down + Down + F4);
+    screen.Send(Repeat(Xterm::Down, 23) + Xterm::F4);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(25, 2).bg == 4; }));
-    screen.Send(F2);
+    screen.Send(Xterm::F2);
     screen.Send("k");  // the key after printing
     const bool served = screen.WaitFor([&] { return screen.Cell(25, 2).bg == 7; });
     EXPECT_TRUE(served) << "the reader froze while lp took nothing";
     EXPECT_EQ(Zombies(screen.Pid()), 0);
     fake.Write("go", "");  // lp reads from here on
     if (!served) return;
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
     std::string job;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -13,32 +13,16 @@
 #include "document_builder.h"
 #include "document_layout.h"
 #include "expected_help.h"
+#include "key_strings.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
 
-const std::string PgUp = "\x1b[5~";   // CSI 5 ~: Page up
-const std::string PgDn = "\x1b[6~";   // CSI 6 ~: Page down
-const std::string Home = "\x1b[H";    // CSI H: Home
-const std::string End = "\x1b[F";     // CSI F: End
-const std::string Right = "\x1b[C";   // CSI C: cursor right
-const std::string Left = "\x1b[D";    // CSI D: cursor left
-const std::string F1 = "\x1bOP";      // SS3 P: F1
-const std::string F3 = "\x1bOR";      // SS3 R: F3
-const std::string F5 = "\x1b[15~";    // CSI 15 ~: F5
-const std::string Escape = "\x1b";    // a lone ESC
+// The document's lines: "Line 1 of the text", ...
+constexpr char LineForm[] = "Line %d of the text";
 
-std::string LineText(int n) { return "Line " + std::to_string(n) + " of the text"; }
-
-std::string NumberedText(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n) text += LineText(n) + "\r\n";
-    return text;
-}
-
-
-std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
 // The cell's character; a cell never written and a no-break space are blanks.
 char32_t Glyph(const ScreenCell& cell) {
@@ -60,7 +44,7 @@ class ReaderCommandsE2e : public testing::Test {
 protected:
     // Starts a document of count numbered lines; waits for its first page.
     PtyScreen* Run(int count, const std::string& argument = "") {
-        const std::string path = WriteDocument(dir_.path(), "DOC.EXE", "  26", NumberedText(count));
+        const std::string path = WriteDocument(dir_.path(), "DOC.EXE", "  26", NumberedLines(count, LineForm));
         PtyOptions options;
         options.argv = {path};
         if (!argument.empty()) options.argv.push_back(argument);
@@ -70,14 +54,14 @@ protected:
         options.env["PRINTER"] = "none";
         screen_ = std::make_unique<PtyScreen>(options);
         if (argument.empty())
-            EXPECT_TRUE(screen_->WaitForText(2, 1, LineText(1))) << screen_->RowText(2);
+            EXPECT_TRUE(screen_->WaitForText(2, 1, NumberedLine(LineForm, 1))) << screen_->RowText(2);
         else
             EXPECT_TRUE(screen_->WaitForText(1, 60, "Press any key to exit")) << screen_->RowText(1);
         return screen_.get();
     }
     bool ShowsPage(int page) {
         return screen_->WaitForText(1, 55, "PAGE:" + std::to_string(page) + "/  26") &&
-               screen_->WaitForText(2, 1, LineText(24 * (page - 1) + 1) + " ");
+               screen_->WaitForText(2, 1, NumberedLine(LineForm, 24 * (page - 1) + 1) + " ");
     }
     void ExpectExitRestoresTerminal() {
         EXPECT_EQ(screen_->WaitExit(), 0);
@@ -98,16 +82,17 @@ TEST_F(ReaderCommandsE2e, PagingKeysAndThePageDisplay) {
         int page;
     };
     const Case cases[] = {
-        {&PgDn, 2}, {&PgDn, 3}, {&PgUp, 2}, {&Home, 1}, {&End, 3},
-        {&PgDn, 4}, {&PgDn, 5}, {&PgDn, 5}, {&PgUp, 4}, {&End, 5},
+        {&Xterm::PageDown, 2}, {&Xterm::PageDown, 3}, {&Xterm::PageUp, 2},   {&Xterm::Home, 1},
+        {&Xterm::End, 3},      {&Xterm::PageDown, 4}, {&Xterm::PageDown, 5}, {&Xterm::PageDown, 5},
+        {&Xterm::PageUp, 4},   {&Xterm::End, 5},
     };
     for (const Case& c : cases) {
         screen.Send(*c.key);
         ASSERT_TRUE(ShowsPage(c.page)) << screen.RowText(1) << "\n" << screen.RowText(2);
     }
-    EXPECT_TRUE(screen.WaitForRow(5, Padded(LineText(100)))) << screen.RowText(5);
+    EXPECT_TRUE(screen.WaitForRow(5, Padded(NumberedLine(LineForm, 100)))) << screen.RowText(5);
     EXPECT_TRUE(screen.WaitForRow(6, Padded(""))) << screen.RowText(6);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -123,27 +108,27 @@ TEST_F(ReaderCommandsE2e, ShiftStopsAtColumn176) {
     ASSERT_TRUE(screen.WaitForText(2, 1, line.substr(0, 80)));
 
     std::string rights;
-    for (int i = 0; i < 49; ++i) rights += Right;
+    for (int i = 0; i < 49; ++i) rights += Xterm::Right;
     screen.Send(rights);
     ASSERT_TRUE(screen.WaitForText(2, 1, line.substr(49) + " ")) << screen.RowText(2);  // FirstColumn 50
     rights.clear();
-    for (int i = 0; i < 127; ++i) rights += Right;  // 175 in all, then one more
+    for (int i = 0; i < 127; ++i) rights += Xterm::Right;  // 175 in all, then one more
     screen.Send(rights);
     ASSERT_TRUE(screen.WaitFor([&] { return RowShows(screen, 2, std::string(80, ' ')); }));
     // 48 to the left from 176 show position 128 in column 1 (from 177 they
     // would show a blank).
     std::string lefts;
-    for (int i = 0; i < 48; ++i) lefts += Left;
+    for (int i = 0; i < 48; ++i) lefts += Xterm::Left;
     screen.Send(lefts);
     ASSERT_TRUE(screen.WaitForText(2, 1, line.substr(127) + " "))
         << screen.RowText(2);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
 TEST_F(ReaderCommandsE2e, ClicksOnTheCommandBar) {
     PtyScreen& screen = *Run(100);
-    screen.Send(PgDn + PgDn);
+    screen.Send(Xterm::PageDown + Xterm::PageDown);
     ASSERT_TRUE(ShowsPage(3));
     screen.Click(1, 14);  // PGUP
     ASSERT_TRUE(ShowsPage(2));
@@ -163,10 +148,10 @@ TEST_F(ReaderCommandsE2e, AClickHeldAsByHandPagesOnce) {
     screen.Release(1, 18);
     ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
     // Down moves the cursor once everything before it was served.
-    screen.Send("\x1b[B");  // CSI B: cursor down
+    screen.Send(Xterm::Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -184,7 +169,7 @@ TEST_F(ReaderCommandsE2e, AButtonHeldOnALabelRepeatsUntilReleased) {
     const int page = page_shown();
     screen.Settle(std::chrono::milliseconds(600));  // longer than the repeat delay
     EXPECT_EQ(page_shown(), page) << screen.RowText(1);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -196,13 +181,13 @@ TEST_F(ReaderCommandsE2e, RxvtMotionAfterAClickPressesNothing) {
     ASSERT_TRUE(ShowsPage(2));
     for (const char* motion : {"\x1b[<32;18;1M", "\x1b[<32;30;10M", "\x1b[<32;18;1M", "\x1b[<32;72;1M"})
         screen.Send(motion);  // CSI < 32;x;y M: rxvt-unicode's motion report
-    screen.Send("\x1b[B");  // CSI B: cursor down
+    screen.Send(Xterm::Down);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     screen.Settle(std::chrono::milliseconds(600));  // longer than a held button's repeat delay
     EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
     EXPECT_EQ(screen.Cell(10, 1).bg, 7) << "no marker";
     EXPECT_FALSE(screen.Exited());
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -211,12 +196,12 @@ TEST_F(ReaderCommandsE2e, OneWheelNotchPagesOnce) {
     PtyScreen& screen = *Run(200);
     screen.Send("\x1b[<65;40;10M\x1b[<65;40;10M");  // CSI < 65;x;y M twice: wheel down
     ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
-    screen.Send("\x1b[B");  // CSI B: cursor down, served after the notch
+    screen.Send(Xterm::Down);  // served after the notch
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_TRUE(ShowsPage(2)) << screen.RowText(1);
     screen.Send("\x1b[<64;40;10M\x1b[<64;40;10M");  // wheel up, twice for one notch
     ASSERT_TRUE(ShowsPage(1)) << screen.RowText(1);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -233,22 +218,22 @@ TEST_F(ReaderCommandsE2e, ClicksOnTheTextSetTheMarkers) {
     EXPECT_EQ(screen.Cell(9, 1).bg, 7);
     EXPECT_TRUE(screen.WaitForCursor(9, 40)) << screen.CursorRow() << "," << screen.CursorColumn();
     // The markers belong to page 1.
-    screen.Send(PgDn);
+    screen.Send(Xterm::PageDown);
     ASSERT_TRUE(ShowsPage(2));
     EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(5, 1).bg == 7; })) << screen.Cell(5, 1).bg;
     EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(9, 2).bg == 7; })) << screen.Cell(9, 2).bg;
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
 TEST_F(ReaderCommandsE2e, RightClickPrintsOnlyWithStartMarkSet) {
     PtyScreen& screen = *Run(30);
-    ASSERT_TRUE(screen.WaitForRow(11, Padded(LineText(10)))) << screen.RowText(11);
+    ASSERT_TRUE(screen.WaitForRow(11, Padded(NumberedLine(LineForm, 10)))) << screen.RowText(11);
     screen.Click(12, 30, 2);
     screen.Settle();
-    EXPECT_EQ(screen.RowText(11), Padded(LineText(10)));  // nothing happened
+    EXPECT_EQ(screen.RowText(11), Padded(NumberedLine(LineForm, 10)));  // nothing happened
 
-    screen.Send(F3);
+    screen.Send(Xterm::F3);
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5; }));
     screen.Click(12, 30, 2);
     // No spooler answers: the box, then a key sends, one more draws the page.
@@ -256,10 +241,10 @@ TEST_F(ReaderCommandsE2e, RightClickPrintsOnlyWithStartMarkSet) {
         << screen.RowText(11);
     screen.Send("a");
     screen.Send("b");
-    ASSERT_TRUE(screen.WaitForText(11, 1, LineText(10) + " "));
+    ASSERT_TRUE(screen.WaitForText(11, 1, NumberedLine(LineForm, 10) + " "));
     EXPECT_EQ(screen.Cell(2, 1).bg, 7) << "printing clears the markers";
     EXPECT_FALSE(screen.Exited());
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -267,10 +252,10 @@ TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
     PtyScreen& screen = *Run(100);
     const std::vector<std::string> rows = ExpectedHelpRows();
 
-    screen.Send(PgDn);
+    screen.Send(Xterm::PageDown);
     ASSERT_TRUE(ShowsPage(2));
     for (int closing = 0; closing < 2; ++closing) {
-        screen.Send(F1);
+        screen.Send(Xterm::F1);
         // A frame can reach the terminal in several reads: wait for all of it.
         EXPECT_TRUE(screen.WaitFor([&] {
             for (int row = 1; row <= 25; ++row)
@@ -294,29 +279,30 @@ TEST_F(ReaderCommandsE2e, HelpScreenCellForCellClosedByKeyAndByClick) {
             screen.Click(10, 10);
         ASSERT_TRUE(ShowsPage(2)) << screen.RowText(1);
         // The whole page, down to its last row, replaces the help.
-        ASSERT_TRUE(screen.WaitForRow(25, Padded(LineText(48)))) << screen.RowText(25);
+        ASSERT_TRUE(screen.WaitForRow(25, Padded(NumberedLine(LineForm, 48)))) << screen.RowText(25);
     }
     // The click that closed the help set no marker.
     screen.Settle();
     EXPECT_EQ(screen.Cell(10, 1).bg, 7);
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
 TEST_F(ReaderCommandsE2e, GoToPageReadsForward) {
     PtyScreen& screen = *Run(26 * 24);
-    screen.Send(PgDn + PgDn);
+    screen.Send(Xterm::PageDown + Xterm::PageDown);
     ASSERT_TRUE(ShowsPage(3));
-    screen.Send(F5);
+    screen.Send(Xterm::F5);
     ASSERT_TRUE(screen.WaitForText(11, 28, "Go to what page ? "));
     screen.Send("12\r");
     ASSERT_TRUE(ShowsPage(12)) << screen.RowText(1);
-    EXPECT_TRUE(screen.WaitForRow(11, Padded(LineText(24 * 11 + 10)))) << screen.RowText(11);  // the box is gone
-    screen.Send(Home);
+    // The box is gone.
+    EXPECT_TRUE(screen.WaitForRow(11, Padded(NumberedLine(LineForm, 24 * 11 + 10)))) << screen.RowText(11);
+    screen.Send(Xterm::Home);
     ASSERT_TRUE(ShowsPage(1));
-    screen.Send(End);
+    screen.Send(Xterm::End);
     ASSERT_TRUE(ShowsPage(12));
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 
@@ -325,15 +311,15 @@ TEST_F(ReaderCommandsE2e, GoToPageReadsForward) {
 // from a seek, each whole from its first row to its last.
 TEST_F(ReaderCommandsE2e, FarPagesOfALongTextBackAndForth) {
     constexpr int Pages = 400;
-    const std::string path = WriteDocument(dir_.path(), "LONG.EXE", " 400", NumberedText(Pages * 24));
+    const std::string path = WriteDocument(dir_.path(), "LONG.EXE", " 400", NumberedLines(Pages * 24, LineForm));
     PtyOptions options;
     options.argv = {path};
     options.cwd = dir_.path();
     PtyScreen screen(options);
     const auto shows = [&](int page) {
         return screen.WaitForText(1, 55, "PAGE:" + std::to_string(page) + "/ 400") &&
-               screen.WaitForText(2, 1, LineText(24 * (page - 1) + 1) + " ") &&
-               screen.WaitForText(25, 1, LineText(24 * page) + " ");
+               screen.WaitForText(2, 1, NumberedLine(LineForm, 24 * (page - 1) + 1) + " ") &&
+               screen.WaitForText(25, 1, NumberedLine(LineForm, 24 * page) + " ");
     };
     ASSERT_TRUE(shows(1)) << screen.RowText(1);
     struct Step {
@@ -341,31 +327,31 @@ TEST_F(ReaderCommandsE2e, FarPagesOfALongTextBackAndForth) {
         int page;
     };
     const Step steps[] = {
-        {F5 + "350\r", 350},  // read forward through every block
-        {PgUp, 349},          // back among the bytes read
-        {Home, 1},            // far outside them
-        {F5 + "300\r", 300},  // a known page, outside again
-        {PgDn + PgDn, 302},   // paging on from there
-        {End, 350},
-        {PgDn, 351},
+        {Xterm::F5 + "350\r", 350},  // read forward through every block
+        {Xterm::PageUp, 349},          // back among the bytes read
+        {Xterm::Home, 1},            // far outside them
+        {Xterm::F5 + "300\r", 300},  // a known page, outside again
+        {Xterm::PageDown + Xterm::PageDown, 302},   // paging on from there
+        {Xterm::End, 350},
+        {Xterm::PageDown, 351},
     };
     for (const Step& step : steps) {
         screen.Send(step.keys);
         ASSERT_TRUE(shows(step.page)) << step.page << ": " << screen.RowText(1) << " / " << screen.RowText(2);
     }
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
 TEST_F(ReaderCommandsE2e, TopicViewEndsOnALetterAndOnAClickOnTheText) {
-    const std::string offset = std::to_string(TextOrigin + static_cast<int64_t>(NumberedText(4).size()));
+    const std::string offset = std::to_string(TextOrigin + static_cast<int64_t>(NumberedLines(4, LineForm).size()));
     for (int by_click = 0; by_click < 2; ++by_click) {
         PtyScreen& screen = *Run(60, offset);
-        ASSERT_TRUE(screen.WaitForRow(2, Padded(LineText(5)))) << screen.RowText(2);
-        screen.Send(PgDn);  // does nothing here
+        ASSERT_TRUE(screen.WaitForRow(2, Padded(NumberedLine(LineForm, 5)))) << screen.RowText(2);
+        screen.Send(Xterm::PageDown);  // does nothing here
         screen.Settle();
         EXPECT_FALSE(screen.Exited());
-        EXPECT_EQ(screen.RowText(2), Padded(LineText(5)));
+        EXPECT_EQ(screen.RowText(2), Padded(NumberedLine(LineForm, 5)));
         if (by_click)
             screen.Click(6, 20);
         else
@@ -378,7 +364,7 @@ TEST_F(ReaderCommandsE2e, EscapeGivesBackTheMainScreenAndStatus0) {
     PtyScreen& screen = *Run(30);
     EXPECT_TRUE(screen.AltScreen());
     EXPECT_TRUE(screen.MouseReporting());
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     ExpectExitRestoresTerminal();
 }
 

@@ -10,9 +10,11 @@
 #include "cp437.h"
 #include "document_builder.h"
 #include "document_layout.h"
+#include "key_strings.h"
 #include "manual_topic.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
 const std::string Labels =
@@ -22,21 +24,8 @@ const std::string Exit =
 // Where the reader puts the mouse pointer at start: row 1, column 10.
 constexpr int PointerColumn = 10;
 
-// "Line 01 of the document" ... numbered lines ending in CR LF.
-std::string NumberedText(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += std::string("Line ") + (i < 10 ? "0" : "") + std::to_string(i) + " of the document\r\n";
-    return text;
-}
-
-std::string LineText(int i) {
-    return std::string("Line ") + (i < 10 ? "0" : "") + std::to_string(i) + " of the document";
-}
-
-std::string Padded(const std::string& text, size_t width = 80) {
-    return text + std::string(width - text.size(), ' ');
-}
+// The document's lines: "Line 01 of the document", ...
+constexpr char LineForm[] = "Line %02d of the document";
 
 // The cell's character, a cell never written and a no-break space counting
 // as a blank.
@@ -88,7 +77,7 @@ protected:
 
     // Escape ends the reader; the terminal is as it was before it started.
     static void ExpectEscapeRestoresTerminal(PtyScreen& screen) {
-        screen.Send("\x1b");
+        screen.Send(Xterm::Escape);
         EXPECT_EQ(screen.WaitExit(), 0);
         screen.Settle(std::chrono::milliseconds(100));
         EXPECT_FALSE(screen.AltScreen());
@@ -100,11 +89,11 @@ protected:
 };
 
 TEST_F(ReaderE2eTest, FirstScreenShowsTheCommandBarAndPageOne) {
-    const std::string path = Document(NumberedText(30));
+    const std::string path = Document(NumberedLines(30, LineForm));
     ASSERT_FALSE(path.empty());
     PtyScreen screen(ReaderIn(path, dir_.path()));
     ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26")) << screen.RowText(1);
-    ASSERT_TRUE(screen.WaitForText(25, 1, LineText(24)));
+    ASSERT_TRUE(screen.WaitForText(25, 1, NumberedLine(LineForm, 24)));
     // The frame ends with the last cell of row 25, then the cursor, put on
     // row 2 and shown.
     EXPECT_TRUE(screen.WaitFor([&] {
@@ -121,7 +110,7 @@ TEST_F(ReaderE2eTest, FirstScreenShowsTheCommandBarAndPageOne) {
     EXPECT_EQ(screen.Cell(1, PointerColumn).fg, 0);
     EXPECT_EQ(screen.Cell(1, PointerColumn).bg, 3);
     for (int row = 2; row <= 25; ++row) {
-        EXPECT_EQ(screen.RowText(row), Padded(LineText(row - 1))) << "row " << row;
+        EXPECT_EQ(screen.RowText(row), Padded(NumberedLine(LineForm, row - 1))) << "row " << row;
         for (int column = 1; column <= 80; column += 13) {
             const ScreenCell text = screen.Cell(row, column);
             EXPECT_EQ(text.fg, 0) << row << "," << column;
@@ -139,7 +128,7 @@ TEST_F(ReaderE2eTest, PageDisplayShowsTheStoredPageCount) {
     const char* counts[] = {"   8", " 123", "9999"};
     for (const char* count : counts) {
         SCOPED_TRACE(count);
-        const std::string path = Document(NumberedText(3), count);
+        const std::string path = Document(NumberedLines(3, LineForm), count);
         PtyScreen screen(ReaderIn(path, dir_.path()));
         EXPECT_TRUE(screen.WaitForText(1, 55, std::string("PAGE:1/") + count)) << screen.RowText(1);
         ExpectEscapeRestoresTerminal(screen);
@@ -147,15 +136,15 @@ TEST_F(ReaderE2eTest, PageDisplayShowsTheStoredPageCount) {
 }
 
 TEST_F(ReaderE2eTest, OffsetOnTheCommandLineShowsOneTopicScreen) {
-    const std::string path = Document(NumberedText(60));
-    const int64_t line_20 = TextOrigin + static_cast<int64_t>(NumberedText(19).size());
+    const std::string path = Document(NumberedLines(60, LineForm));
+    const int64_t line_20 = TextOrigin + static_cast<int64_t>(NumberedLines(19, LineForm).size());
     PtyOptions options = ReaderIn(path, dir_.path());
     options.argv.push_back(std::to_string(line_20));
     PtyScreen screen(options);
     ASSERT_TRUE(screen.WaitForText(1, 11, Exit)) << screen.RowText(1);
-    ASSERT_TRUE(screen.WaitForText(2, 1, LineText(20)));
+    ASSERT_TRUE(screen.WaitForText(2, 1, NumberedLine(LineForm, 20)));
     EXPECT_TRUE(screen.WaitForRow(1, "KIVO      " + Exit)) << screen.RowText(1);
-    EXPECT_TRUE(screen.WaitForRow(25, Padded(LineText(43)))) << screen.RowText(25);
+    EXPECT_TRUE(screen.WaitForRow(25, Padded(NumberedLine(LineForm, 43)))) << screen.RowText(25);
     // Any key that is not a command ends the topic view.
     screen.Send("q");
     EXPECT_EQ(screen.WaitExit(), 0);
@@ -176,12 +165,12 @@ TEST_F(ReaderE2eTest, ManualDocumentOpensAtItsTopic) {
 }
 
 TEST_F(ReaderE2eTest, MonochromeSetWithoutColours) {
-    const std::string path = Document(NumberedText(5));
+    const std::string path = Document(NumberedLines(5, LineForm));
     PtyOptions options = ReaderIn(path, dir_.path());
     options.env["NO_COLOR"] = "1";
     PtyScreen screen(options);
     ASSERT_TRUE(screen.WaitForText(1, 55, "PAGE:1/  26"));
-    ASSERT_TRUE(screen.WaitForText(2, 1, LineText(1)));
+    ASSERT_TRUE(screen.WaitForText(2, 1, NumberedLine(LineForm, 1)));
     for (int column = 1; column <= 80; ++column) {
         if (column == PointerColumn) continue;
         EXPECT_TRUE(screen.Cell(1, column).reverse) << "bar column " << column;
@@ -198,7 +187,7 @@ TEST_F(ReaderE2eTest, MonochromeSetWithoutColours) {
 // The document reads its own file, not a file named like its name field in
 // the current directory, and not by the name it was started under.
 TEST_F(ReaderE2eTest, DocumentFindsItsOwnFileFromAnywhere) {
-    const std::string original = Document(NumberedText(10));
+    const std::string original = Document(NumberedLines(10, LineForm));
     const std::string elsewhere = dir_.path() + "/elsewhere";
     const std::string work = dir_.path() + "/work";
     std::filesystem::create_directory(elsewhere);
@@ -209,8 +198,8 @@ TEST_F(ReaderE2eTest, DocumentFindsItsOwnFileFromAnywhere) {
     WriteDocument(work, "DOC.EXE", "  26", "not this one\r\n");
 
     PtyScreen screen(ReaderIn(renamed, work));
-    ASSERT_TRUE(screen.WaitForText(2, 1, LineText(1))) << screen.RowText(2);
-    EXPECT_TRUE(screen.WaitForRow(11, Padded(LineText(10)))) << screen.RowText(11);
+    ASSERT_TRUE(screen.WaitForText(2, 1, NumberedLine(LineForm, 1))) << screen.RowText(2);
+    EXPECT_TRUE(screen.WaitForRow(11, Padded(NumberedLine(LineForm, 10)))) << screen.RowText(11);
     ExpectEscapeRestoresTerminal(screen);
 }
 

@@ -9,29 +9,21 @@
 #include <string>
 
 #include "document_builder.h"
+#include "key_strings.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
-const std::string PgDn = "\x1b[6~";  // CSI 6 ~: Page down
-const std::string Escape = "\x1b";   // a lone ESC
 
-// Lines "Line 0001 ..." to "Line <count> ...", each ended by CR LF, with a
-// control byte and a high byte that must pass through unchanged.
-std::string NumberedLines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        char line[80];
-        std::snprintf(line, sizeof line, "Line %04d of the text \x01\xb3\r\n", i);
-        text += line;
-    }
-    return text;
-}
+// Lines "Line 0001 ...", each with a control byte and a high byte that
+// must pass through unchanged.
+constexpr char LineForm[] = "Line %04d of the text \x01\xb3";
 
 class StandardStreamsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        text_ = NumberedLines(3000);  // more than one block of output
+        text_ = NumberedLines(3000, LineForm);  // more than one block of output
         path_ = WriteDocument(dir_.path(), "STREAMS.EXE", " 125", text_);
         ASSERT_FALSE(path_.empty());
         struct stat info {};
@@ -123,9 +115,9 @@ TEST_F(StandardStreamsTest, CtrlBackslashIsAKeyNotASignal) {
     PtyScreen screen(Options({path_}));
     ASSERT_TRUE(screen.WaitForText(2, 1, "Line 0001"));
     screen.Send("\x1c");  // Ctrl-\: key 28, which does nothing
-    screen.Send(PgDn);
+    screen.Send(Xterm::PageDown);
     EXPECT_TRUE(screen.WaitForText(2, 1, "Line 0025")) << "the reader still runs";
-    screen.Send(Escape);
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
     ExpectTerminalPutBack(screen);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "document_layout.h"
+#include "key_strings.h"
 #include "pty_screen.h"
 #include "stub_layout.h"
 #include "temp_dir.h"
@@ -71,7 +72,7 @@ TEST(StubImage, DocumentRunsWithAnEmptyEnvironment) {
     ASSERT_TRUE(screen.WaitForText(2, 1, "first line")) << screen.RowText(2);
     EXPECT_TRUE(screen.WaitForText(3, 1, "second line"));
     EXPECT_TRUE(screen.WaitForText(1, 1, "KIVO"));
-    screen.Send("\x1b");
+    screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 }  // namespace

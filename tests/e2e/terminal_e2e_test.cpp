@@ -11,22 +11,16 @@
 #include <string>
 
 #include "document_builder.h"
+#include "key_strings.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
 constexpr char DocumentName[] = "TERMTEST.EXE";
 
-// Lines "Line 0001 ..." to "Line <count> ...", each ended by CR LF.
-std::string NumberedLines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        char line[80];
-        std::snprintf(line, sizeof line, "Line %04d of the terminal test text\r\n", i);
-        text += line;
-    }
-    return text;
-}
+// The document's lines: "Line 0001 ...".
+constexpr char LineForm[] = "Line %04d of the terminal test text";
 
 class TerminalTest : public ::testing::Test {
 protected:
@@ -60,7 +54,7 @@ protected:
 };
 
 TEST_F(TerminalTest, TerminalIsPutBackHoweverTheReaderEnds) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     struct Case {
         const char* how;
         const char* keys;   // sent to end the reader, or nullptr
@@ -99,7 +93,7 @@ TEST_F(TerminalTest, TerminalIsPutBackHoweverTheReaderEnds) {
 // Ctrl-Z under a shell with job control: the shell gets its own screen back
 // while the reader is stopped, and "fg" brings the reader's page back whole.
 TEST_F(TerminalTest, StopGivesTerminalBackAndContinueRedraws) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     PtyOptions options = Options();
     options.argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
     options.env["PS1"] = "PROMPT$ ";
@@ -107,7 +101,7 @@ TEST_F(TerminalTest, StopGivesTerminalBackAndContinueRedraws) {
     ASSERT_TRUE(screen.WaitForText(1, 1, "PROMPT$ "));
     screen.Send(std::string("./") + DocumentName + "\r");
     ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
-    screen.Send("\x1b[6~");  // PgDn: page 2, so that a redraw from page 1 shows
+    screen.Send(Xterm::PageDown);  // PgDn: page 2, so that a redraw from page 1 shows
     ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 25); }));
 
     screen.Send("\x1a");  // Ctrl-Z
@@ -127,14 +121,14 @@ TEST_F(TerminalTest, StopGivesTerminalBackAndContinueRedraws) {
         return screen.AltScreen() && PageShown(screen, 25);
     })) << "row 1: " << screen.RowText(1) << "\nrow 2: " << screen.RowText(2);
     EXPECT_TRUE(screen.MouseReporting());
-    screen.Send("\x1b");  // Escape ends the reader
+    screen.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_TRUE(screen.WaitFor([&] { return !screen.AltScreen(); }));
     screen.Send("exit\r");
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
 TEST_F(TerminalTest, SmallTerminalShowsNoticeUntilResized) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     struct Case {
         int rows, columns;
     };
@@ -152,7 +146,7 @@ TEST_F(TerminalTest, SmallTerminalShowsNoticeUntilResized) {
         screen.Resize(25, 80);
         EXPECT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }))
             << "row 1: " << screen.RowText(1) << "\nrow 2: " << screen.RowText(2);
-        screen.Send("\x1b");  // Escape ends the reader
+        screen.Send(Xterm::Escape);  // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
     }
 }
@@ -161,7 +155,7 @@ TEST_F(TerminalTest, SmallTerminalShowsNoticeUntilResized) {
 // there is; keys other than Escape do nothing meanwhile; the terminal is
 // asked to grow to 80 x 25 and, at exit, to go back to its size.
 TEST_F(TerminalTest, At80x24TheNoticeExplainsAndKeysWait) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     PtyOptions options = Options();
     options.rows = 24;
     PtyScreen screen(options);
@@ -171,13 +165,13 @@ TEST_F(TerminalTest, At80x24TheNoticeExplainsAndKeysWait) {
                screen.RowText(2).rfind("press Esc to leave", 0) == 0;
     })) << screen.RowText(1) << "\n" << screen.RowText(2);
     EXPECT_NE(screen.Output().find("\x1b[8;25;80t"), std::string::npos);  // XTWINOPS: grow to 80 x 25
-    screen.Send("\x1b[6~");  // PgDn, unseen: it must not act
-    screen.Send("\x1b[B");   // Down
+    screen.Send(Xterm::PageDown);  // PgDn, unseen: it must not act
+    screen.Send(Xterm::Down);   // Down
     screen.Settle(std::chrono::milliseconds(800));  // time for the reader to take (and drop) them
     screen.Resize(25, 80);  // as a terminal that allows the request would
     ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); })) << screen.RowText(2);
     EXPECT_TRUE(screen.WaitForCursor(2, 1)) << screen.CursorRow() << "," << screen.CursorColumn();
-    screen.Send("\x1b");  // Escape ends the reader
+    screen.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
     screen.Settle(std::chrono::milliseconds(100));
     const std::string& out = screen.Output();
@@ -189,7 +183,7 @@ TEST_F(TerminalTest, At80x24TheNoticeExplainsAndKeysWait) {
 }
 
 TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     struct Case {
         int rows, columns;
         const char* grow;  // the request to grow, keeping what is large enough
@@ -209,7 +203,7 @@ TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
         ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); })) << screen.RowText(1);
         EXPECT_NE(screen.Output().find(c.grow), std::string::npos);  // XTWINOPS: grow
         screen.Send("x\x1b[6~");  // nothing
-        screen.Send("\x1b");      // Escape ends the reader
+        screen.Send(Xterm::Escape);      // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
         screen.Settle(std::chrono::milliseconds(100));
         EXPECT_FALSE(screen.AltScreen());
@@ -219,7 +213,7 @@ TEST_F(TerminalTest, EscapeLeavesFromTheNotice) {
 
 // A terminal that announces direct colour gets the exact PC colours.
 TEST_F(TerminalTest, DirectColourShowsTheExactPcColours) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     struct Case {
         const char* colorterm;  // nullptr: not set
         bool direct;
@@ -241,13 +235,13 @@ TEST_F(TerminalTest, DirectColourShowsTheExactPcColours) {
             EXPECT_EQ(text.bg, 7);
             EXPECT_EQ(screen.Output().find(";38;2;"), std::string::npos);
         }
-        screen.Send("\x1b");  // Escape ends the reader
+        screen.Send(Xterm::Escape);  // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
     }
 }
 
 TEST_F(TerminalTest, LargerTerminalShowsScreenAtTopLeft) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     PtyOptions options = Options();
     options.rows = 40;
     options.columns = 120;
@@ -259,14 +253,14 @@ TEST_F(TerminalTest, LargerTerminalShowsScreenAtTopLeft) {
     EXPECT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }));
     screen.Resize(30, 90);
     EXPECT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
-    screen.Send("\x1b");  // Escape ends the reader
+    screen.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
 // Clicks beyond the 80 x 25 grid of a larger terminal do nothing: row 1
 // column 100 is not ESC TO END, row 35 sets no marker on row 25.
 TEST_F(TerminalTest, ClicksBeyondTheGridAreIgnored) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     PtyOptions options = Options();
     options.rows = 40;
     options.columns = 120;
@@ -274,11 +268,11 @@ TEST_F(TerminalTest, ClicksBeyondTheGridAreIgnored) {
     ASSERT_TRUE(screen.WaitFor([&] { return PageShown(screen, 1); }));
     screen.Click(1, 100);
     screen.Click(35, 40);
-    screen.Send("\x1b[B");  // CSI B: cursor down, served after the clicks
+    screen.Send(Xterm::Down);  // served after the clicks
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 3; }));
     EXPECT_FALSE(screen.Exited());
     EXPECT_EQ(screen.Cell(25, 1).bg, 7) << "no marker on row 25";
-    screen.Send("\x1b");  // Escape ends the reader
+    screen.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
@@ -286,7 +280,7 @@ TEST_F(TerminalTest, ClicksBeyondTheGridAreIgnored) {
 // NO_COLOR is set or TERM names a terminal without colours, and mouse
 // reports only from terminals that speak xterm's mouse protocol.
 TEST_F(TerminalTest, ColoursAndMouseFollowTheTerminalType) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     struct Case {
         const char* term;      // nullptr: TERM unset
         const char* no_color;  // nullptr: NO_COLOR unset
@@ -327,7 +321,7 @@ TEST_F(TerminalTest, ColoursAndMouseFollowTheTerminalType) {
             EXPECT_FALSE(text.reverse);
         }
         EXPECT_EQ(screen.MouseReporting(), c.mouse);
-        screen.Send("\x1b");  // Escape ends the reader
+        screen.Send(Xterm::Escape);  // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
     }
 }
@@ -336,7 +330,7 @@ TEST_F(TerminalTest, ColoursAndMouseFollowTheTerminalType) {
 // 7-bit bytes reach the terminal: the frames come through the DEC
 // line-drawing set, accented letters as their plain letters.
 TEST_F(TerminalTest, SevenBitOutputInALocaleThatIsNotUtf8) {
-    ASSERT_TRUE(MakeDocument("caf\x82 \xC9\xCD\xBB\r\n" + NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument("caf\x82 \xC9\xCD\xBB\r\n" + NumberedLines(60, LineForm)));
     struct Case {
         std::map<std::string, std::string> env;
         bool seven_bit;
@@ -357,7 +351,7 @@ TEST_F(TerminalTest, SevenBitOutputInALocaleThatIsNotUtf8) {
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Text(3, 1, 9) == "Line 0001"; }));
         EXPECT_EQ(screen.Text(2, 1, 8), c.seven_bit ? "cafe ┌─┐" : "café ╔═╗") << screen.RowText(2);
-        screen.Send("\x1bOP");  // SS3 P: F1, the help screen in its double frame
+        screen.Send(Xterm::F1);  // the help screen in its double frame
         const std::string corner = c.seven_bit ? "─┘" : "═╝";
         ASSERT_TRUE(screen.WaitFor([&] {
             return screen.Text(1, 35, 4) == "HELP" && screen.Text(25, 79, 2) == corner;
@@ -365,7 +359,7 @@ TEST_F(TerminalTest, SevenBitOutputInALocaleThatIsNotUtf8) {
         EXPECT_EQ(screen.Text(1, 1, 2), c.seven_bit ? "┌─" : "╔═");
         screen.Send("x");
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Text(3, 1, 9) == "Line 0001"; }));
-        screen.Send("\x1b");  // Escape ends the reader
+        screen.Send(Xterm::Escape);  // Escape ends the reader
         EXPECT_EQ(screen.WaitExit(), 0);
         size_t high = 0;
         for (char byte : screen.Output()) high += static_cast<unsigned char>(byte) >= 0x80;
@@ -379,7 +373,7 @@ TEST_F(TerminalTest, SevenBitOutputInALocaleThatIsNotUtf8) {
 // The monochrome pointer shows on the reverse-video command bar: it starts
 // there (row 1, column 10) as normal video, and is reverse on the text.
 TEST_F(TerminalTest, MonochromePointerShowsOnTheBar) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     PtyOptions options = Options();
     options.env["NO_COLOR"] = "1";
     PtyScreen screen(options);
@@ -389,7 +383,7 @@ TEST_F(TerminalTest, MonochromePointerShowsOnTheBar) {
     screen.Send("\x1b[<35;30;8M");  // CSI < 35;x;y M: the pointer moves onto the text
     EXPECT_TRUE(screen.WaitFor([&] { return screen.Cell(8, 30).reverse && screen.Cell(1, 10).reverse; }));
     EXPECT_FALSE(screen.Cell(8, 29).reverse);
-    screen.Send("\x1b");  // Escape ends the reader
+    screen.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
 }
 
@@ -403,7 +397,7 @@ TEST_F(TerminalTest, NoControlBytesReachTheTerminal) {
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n') all_bytes += static_cast<char>(b);
     text += all_bytes.substr(0, 100) + "\r\n" + all_bytes.substr(100) + "\r\n";
-    text += NumberedLines(60);
+    text += NumberedLines(60, LineForm);
     ASSERT_TRUE(MakeDocument(text));
 
     PtyScreen screen(Options());
@@ -415,9 +409,9 @@ TEST_F(TerminalTest, NoControlBytesReachTheTerminal) {
     EXPECT_TRUE(screen.WaitFor([&] {
         return screen.Text(6, 1, 9) == "Line 0001" && screen.Text(25, 1, 9) == "Line 0020";
     }));
-    screen.Send("\x1b[6~");  // PgDn
+    screen.Send(Xterm::PageDown);  // PgDn
     EXPECT_TRUE(screen.WaitForText(2, 1, "Line 0021")) << "row 2: " << screen.RowText(2);
-    screen.Send("\x1b");  // Escape ends the reader
+    screen.Send(Xterm::Escape);  // Escape ends the reader
     EXPECT_EQ(screen.WaitExit(), 0);
 
     const std::string& out = screen.Output();
@@ -438,7 +432,7 @@ TEST_F(TerminalTest, NoControlBytesReachTheTerminal) {
 // takes no terminal modes at all; output to the terminal takes them and puts
 // them back.
 TEST_F(TerminalTest, RedirectedStreamsEndAtEndOfInput) {
-    ASSERT_TRUE(MakeDocument(NumberedLines(60)));
+    ASSERT_TRUE(MakeDocument(NumberedLines(60, LineForm)));
     struct Case {
         const char* stdout_name;  // "" = the terminal
         bool takes_terminal;

@@ -12,6 +12,7 @@
 #include "headless_backend.h"
 #include "input/mouse.h"
 #include "screen/text_memory.h"
+#include "text_helpers.h"
 
 namespace {
 // Rows top..bottom, columns left..right of text memory as UTF-8 text.
@@ -25,12 +26,6 @@ std::string RegionText(int top, int left, int bottom, int right) {
 }
 
 std::string RowText(int row) { return RegionText(row, 1, row, ScreenColumns); }
-
-std::string Repeat(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 void FillScreen(char character, uint8_t attribute) {
     for (int row = 1; row <= ScreenRows; ++row)

@@ -10,6 +10,7 @@
 #include "screen/drawing.h"
 #include "headless_backend.h"
 #include "input/input.h"
+#include "input/key_codes.h"
 #include "screen/text_memory.h"
 
 namespace {
@@ -24,7 +25,6 @@ std::string RowText(int row, int column, int length) {
     return text;
 }
 
-constexpr int Left = -75, Right = -77, F1 = -59, Backspace = 8, Enter = 13, Escape = 27;
 }  // namespace
 
 TEST_F(EditFieldTest, KeysEditTheField) {
@@ -36,15 +36,17 @@ TEST_F(EditFieldTest, KeysEditTheField) {
         int cursor_column;  // where the cursor stays, the field starting at 10
     };
     const Case cases[] = {
-        {"two digits into four blanks", "    ", {'1', '2', Enter}, "12  ", 12},
-        {"five digits: the last place is written again", "    ", {'1', '2', '3', '4', '5', Enter}, "1235", 13},
-        {"backspace moves left and deletes nothing", "abcd", {Right, Right, Backspace, 'X', Enter}, "aXcd", 12},
-        {"backspace on the first place does nothing", "abcd", {Backspace, 'Z', Enter}, "Zbcd", 11},
-        {"left on the first place does nothing", "abcd", {Left, Left, 'Z', Enter}, "Zbcd", 11},
-        {"right stops on the last place", "ab", {Right, Right, Right, 'Z', Enter}, "aZ", 11},
-        {"escape keeps the changes", "abcd", {'Q', Escape}, "Qbcd", 11},
-        {"keys without a character are ignored", "ab", {F1, -72, 'Z', Enter}, "Zb", 11},
-        {"a typed CP437 character", "ab", {130, Enter}, "\x82" "b", 11},
+        {"two digits into four blanks", "    ", {'1', '2', KeyEnter}, "12  ", 12},
+        {"five digits: the last place is written again", "    ", {'1', '2', '3', '4', '5', KeyEnter}, "1235",
+         13},
+        {"backspace moves left and deletes nothing", "abcd", {KeyRight, KeyRight, KeyBackspace, 'X', KeyEnter},
+         "aXcd", 12},
+        {"backspace on the first place does nothing", "abcd", {KeyBackspace, 'Z', KeyEnter}, "Zbcd", 11},
+        {"left on the first place does nothing", "abcd", {KeyLeft, KeyLeft, 'Z', KeyEnter}, "Zbcd", 11},
+        {"right stops on the last place", "ab", {KeyRight, KeyRight, KeyRight, 'Z', KeyEnter}, "aZ", 11},
+        {"escape keeps the changes", "abcd", {'Q', KeyEscape}, "Qbcd", 11},
+        {"keys without a character are ignored", "ab", {KeyF1, KeyUp, 'Z', KeyEnter}, "Zb", 11},
+        {"a typed CP437 character", "ab", {130, KeyEnter}, "\x82" "b", 11},
     };
     for (const Case& c : cases) {
         ResetHeadless();
@@ -63,7 +65,7 @@ TEST_F(EditFieldTest, KeysEditTheField) {
 
 TEST_F(EditFieldTest, CursorIsMadeVisible) {
     SetCursorState(0x0409E607u);  // row 5, column 10, start line with bits 5-7 set
-    QueueKey(Enter);
+    QueueKey(KeyEnter);
     std::string field = "ab";
     EditField(field, 7);
     EXPECT_TRUE(CursorVisible());

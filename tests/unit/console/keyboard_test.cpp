@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "input/key_decoder.h"
 #include "input/mouse.h"
+#include "key_strings.h"
 
 namespace {
 class Keyboard : public ::testing::Test {
@@ -28,12 +29,12 @@ TEST_F(Keyboard, InKeyGivesCharactersAndScanCodesAsText) {
         int code;
     };
     const Case cases[] = {
-        {"F1", "\033OP", std::string("\0\x3B", 2), -59},
-        {"page down", "\033[6~", std::string("\0\x51", 2), -81},
+        {"F1", Xterm::F1, std::string("\0\x3B", 2), -59},
+        {"page down", Xterm::PageDown, std::string("\0\x51", 2), -81},
         {"letter", "q", "q", 'q'},
         {"enter", "\r", "\r", 13},
         {"e acute", "\xc3\xa9", "\x82", 130},
-        {"alt-r", "\033r", std::string("\0\x13", 2), -0x13},
+        {"alt-r", Xterm::AltR, std::string("\0\x13", 2), -0x13},
     };
     for (const Case& c : cases) {
         HeadlessInput(c.bytes);
@@ -50,7 +51,7 @@ TEST_F(Keyboard, NothingWaitingGivesNothingAtOnce) {
 }
 
 TEST_F(Keyboard, ReadKeyCodeTakesKeysInOrder) {
-    HeadlessInput("\033[6~x\033[A");
+    HeadlessInput(Xterm::PageDown + "x" + Xterm::Up);
     EXPECT_EQ(ReadKeyCode(), -81);
     EXPECT_EQ(ReadKeyCode(), 'x');
     EXPECT_EQ(ReadKeyCode(), -72);
@@ -58,7 +59,7 @@ TEST_F(Keyboard, ReadKeyCodeTakesKeysInOrder) {
 }
 
 TEST_F(Keyboard, LoneEscapeIsEscapeAfterTheShortWait) {
-    HeadlessInput("\033");
+    HeadlessInput(Xterm::Escape);
     EXPECT_EQ(ReadKeyCode(), 27);
     EXPECT_GE(HeadlessClock(), KeyDecoder::EscapeWaitMs);
     EXPECT_LT(HeadlessClock(), 4 * KeyDecoder::EscapeWaitMs);
@@ -74,14 +75,14 @@ TEST_F(Keyboard, EndOfInputIsEscapeEveryTime) {
 }
 
 TEST_F(Keyboard, EndOfInputGivesOutAPendingEscapeFirst) {
-    HeadlessInput("\033");
+    HeadlessInput(Xterm::Escape);
     HeadlessEndOfInput();
     EXPECT_EQ(ReadKeyCode(), 27);
     EXPECT_EQ(ReadKeyCode(), 27);
 }
 
 TEST_F(Keyboard, WaitKeyCodeShowsTheScreenThenWaits) {
-    HeadlessInput("\033[B");
+    HeadlessInput(Xterm::Down);
     int frames = HeadlessFrames();
     EXPECT_EQ(WaitKeyCode(), -80);
     EXPECT_GT(HeadlessFrames(), frames);

@@ -9,12 +9,11 @@
 
 #include "headless_backend.h"
 #include "input/input.h"
+#include "input/key_codes.h"
 #include "screen/text_memory.h"
 
 namespace {
 constexpr int Top = 3, LeftColumn = 5, Normal = 0x17, Highlight = 0x70;
-constexpr int Down = -80, Up = -72, Home = -71, End = -79, PgUp = -73, PgDn = -81, Enter = 13,
-              Escape = 27;
 
 std::vector<std::string> Items(int count) {
     std::vector<std::string> items;
@@ -43,24 +42,25 @@ TEST_F(VerticalMenuTest, KeysMoveTheHighlightAndTheWindow) {
         int first_shown;  // item on the window's first row at the end
     };
     const Case cases[] = {
-        {"first window", 20, 15, 1, {Escape}, 27, 1, 1},
-        {"page down takes the rest of the list", 20, 15, 1, {PgDn}, 0, 6, 6},
-        {"page down, end, enter", 20, 15, 1, {PgDn, End, Enter}, 13, 20, 6},
-        {"page down on the last window", 20, 15, 1, {PgDn, PgDn, Enter}, 13, 6, 6},
-        {"page up on the first window", 20, 15, 1, {PgUp, Enter}, 13, 1, 1},
-        {"page up stops at the top of the list", 20, 15, 3, {PgUp, Enter}, 13, 1, 1},
-        {"page up goes back at most to the top", 20, 15, 1, {PgDn, PgUp, Enter}, 13, 1, 1},
-        {"end then home", 20, 15, 1, {End, Home, Enter}, 13, 1, 1},
-        {"end moves the window to the end", 20, 15, 1, {End, Enter}, 13, 20, 6},
-        {"down past the window scrolls one", 20, 5, 1, {Down, Down, Down, Down, Down, Enter}, 13, 6, 2},
-        {"choice starts at the top of the window", 20, 15, 4, {Enter}, 13, 4, 4},
-        {"unless the window would pass the end", 20, 15, 10, {Enter}, 13, 10, 6},
-        {"up above the window scrolls one", 20, 5, 10, {Up, Up, Enter}, 13, 8, 8},
-        {"up on the first item waits", 20, 5, 1, {Up, Enter}, 13, 1, 1},
-        {"down on the last of three items waits", 3, 15, 3, {Down, Enter}, 13, 3, 1},
-        {"choice 0 counts as 1", 3, 15, 0, {Enter}, 13, 1, 1},
-        {"a character key ends it", 20, 15, 1, {Down, 'a'}, 'a', 2, 1},
-        {"another key without a character ends it", 20, 15, 1, {Down, -59}, -59, 2, 1},
+        {"first window", 20, 15, 1, {KeyEscape}, 27, 1, 1},
+        {"page down takes the rest of the list", 20, 15, 1, {KeyPageDown}, 0, 6, 6},
+        {"page down, end, enter", 20, 15, 1, {KeyPageDown, KeyEnd, KeyEnter}, 13, 20, 6},
+        {"page down on the last window", 20, 15, 1, {KeyPageDown, KeyPageDown, KeyEnter}, 13, 6, 6},
+        {"page up on the first window", 20, 15, 1, {KeyPageUp, KeyEnter}, 13, 1, 1},
+        {"page up stops at the top of the list", 20, 15, 3, {KeyPageUp, KeyEnter}, 13, 1, 1},
+        {"page up goes back at most to the top", 20, 15, 1, {KeyPageDown, KeyPageUp, KeyEnter}, 13, 1, 1},
+        {"end then home", 20, 15, 1, {KeyEnd, KeyHome, KeyEnter}, 13, 1, 1},
+        {"end moves the window to the end", 20, 15, 1, {KeyEnd, KeyEnter}, 13, 20, 6},
+        {"down past the window scrolls one", 20, 5, 1, {KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter}, 13,
+         6, 2},
+        {"choice starts at the top of the window", 20, 15, 4, {KeyEnter}, 13, 4, 4},
+        {"unless the window would pass the end", 20, 15, 10, {KeyEnter}, 13, 10, 6},
+        {"up above the window scrolls one", 20, 5, 10, {KeyUp, KeyUp, KeyEnter}, 13, 8, 8},
+        {"up on the first item waits", 20, 5, 1, {KeyUp, KeyEnter}, 13, 1, 1},
+        {"down on the last of three items waits", 3, 15, 3, {KeyDown, KeyEnter}, 13, 3, 1},
+        {"choice 0 counts as 1", 3, 15, 0, {KeyEnter}, 13, 1, 1},
+        {"a character key ends it", 20, 15, 1, {KeyDown, 'a'}, 'a', 2, 1},
+        {"another key without a character ends it", 20, 15, 1, {KeyDown, KeyF1}, -59, 2, 1},
     };
     for (const Case& c : cases) {
         ResetHeadless();
@@ -86,8 +86,8 @@ TEST_F(VerticalMenuTest, KeysMoveTheHighlightAndTheWindow) {
 
 TEST_F(VerticalMenuTest, TextsAreWrittenWholeNeitherFilledNorCut) {
     const std::string items[] = {"A LONG TEXT", "ab"};
-    QueueKey(Down);
-    QueueKey(Enter);
+    QueueKey(KeyDown);
+    QueueKey(KeyEnter);
     int count_in_key_out = 2, choice = 1;
     VerticalMenu(items, 1, count_in_key_out, choice, Normal, Highlight, Top, 75);
     // The first text ran on into the next row; the second wrote over its start.
@@ -98,7 +98,7 @@ TEST_F(VerticalMenuTest, TextsAreWrittenWholeNeitherFilledNorCut) {
 
 TEST_F(VerticalMenuTest, TextRunningPastTheScreenEndStops) {
     const std::string items[] = {std::string(300, 'x')};
-    QueueKey(Enter);
+    QueueKey(KeyEnter);
     int count_in_key_out = 1, choice = 1;
     VerticalMenu(items, 1, count_in_key_out, choice, Normal, Highlight, 25, 70);
     EXPECT_EQ(RowText(25, 70, 11), std::string(11, 'x'));

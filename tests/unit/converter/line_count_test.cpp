@@ -7,14 +7,9 @@
 #include "files/text_reading.h"
 #include "line_count.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
-
-std::string Repeat(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 // Lines of the text as the reader's own line-end rule finds them, with no
 // limit on the length of a line.

@@ -81,15 +81,16 @@ TEST_F(PickFileTest, KeysChooseAName) {
     };
     const Case cases[] = {
         {"Enter on the first", 3, "\r", 13, "F01.TXT"},
-        {"Down on the third changes nothing", 3, KeyDown + KeyDown + KeyDown + "\r", 13, "F03.TXT"},
-        {"Enter on the fifth", 9, KeyDown + KeyDown + KeyDown + KeyDown + "\r", 13, "F05.TXT"},
-        {"F1 opens", 3, KeyDown + KeyF1, -59, "F02.TXT"},
+        {"Down on the third changes nothing", 3, Xterm::Down + Xterm::Down + Xterm::Down + "\r", 13, "F03.TXT"},
+        {"Enter on the fifth", 9, Xterm::Down + Xterm::Down + Xterm::Down + Xterm::Down + "\r", 13, "F05.TXT"},
+        {"F1 opens", 3, Xterm::Down + Xterm::F1, -59, "F02.TXT"},
         {"the space bar opens", 3, " ", 32, "F01.TXT"},
         {"a letter opens, no search by letter", 9, "f", 'f', "F01.TXT"},
-        {"Right opens", 3, KeyRight, -77, "F01.TXT"},
-        {"Escape cancels", 3, KeyDown + KeyEsc, 27, "F02.TXT"},
-        {"Page down twice and End reach the 40th", 40, KeyPgDn + KeyPgDn + KeyEnd + "\r", 13, "F40.TXT"},
-        {"Up at the top changes nothing", 40, KeyUp + "\r", 13, "F01.TXT"},
+        {"Right opens", 3, Xterm::Right, -77, "F01.TXT"},
+        {"Escape cancels", 3, Xterm::Down + Xterm::Escape, 27, "F02.TXT"},
+        {"Page down twice and End reach the 40th", 40, Xterm::PageDown + Xterm::PageDown + Xterm::End + "\r", 13,
+         "F40.TXT"},
+        {"Up at the top changes nothing", 40, Xterm::Up + "\r", 13, "F01.TXT"},
     };
     for (const Case& c : cases) {
         InNewDirectory(c.what);
@@ -129,7 +130,7 @@ TEST_F(PickFileTest, ThreeFilesInABoxOfRows2To6) {
 
 TEST_F(PickFileTest, FortyFilesScrollInABoxOfRows2To18) {
     Files(Numbered(40));
-    HeadlessInput(KeyPgDn + KeyPgDn + KeyEnd + KeyEsc);
+    HeadlessInput(Xterm::PageDown + Xterm::PageDown + Xterm::End + Xterm::Escape);
     std::string name;
     int result = 0;
     PickFile(name, result);
@@ -145,7 +146,7 @@ TEST_F(PickFileTest, FortyFilesScrollInABoxOfRows2To18) {
 TEST_F(PickFileTest, EveryRegularFileByItsDosNameSortedAsPaddedNames) {
     Files({"zz.txt", "README", "AB.TXT", "AB", "ABC", ".profile", "a long name.text"});
     ASSERT_EQ(mkdir((dir_.path() + "/SUBDIR").c_str(), 0755), 0);
-    HeadlessInput(KeyEsc);
+    HeadlessInput(Xterm::Escape);
     std::string name;
     int result = 0;
     PickFile(name, result);
@@ -170,7 +171,7 @@ TEST_F(PickFileTest, ColoursByThePickersOwnDisplayTest) {
     for (const Case& c : cases) {
         ResetHeadless();  // the display kind is detected once
         HeadlessSetMonitorKind(c.kind);
-        HeadlessInput(KeyEsc);
+        HeadlessInput(Xterm::Escape);
         std::string name;
         int result = 0;
         PickFile(name, result);

@@ -10,15 +10,7 @@
 
 namespace {
 
-constexpr int F1 = -59, F2 = -60, PgUp = -73, PgDn = -81, Home = -71, End = -79, Left = -75,
-              Right = -77, Down = -80, Esc = 27;
 constexpr Reading Both[] = {Reading::Document, Reading::PopUp};
-
-std::string Repeat(const std::string& keys, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) all += keys;
-    return all;
-}
 
 // A line of 200 characters, "0123456789" over and over, then numbered lines.
 std::string LongLine() {
@@ -56,19 +48,19 @@ TEST_F(ReadingLoop, CommandsInBothSettings) {
     };
     const std::string long_text = LongLine() + "\r\n" + NumberedLines(10);
     const Case cases[] = {
-        {"paging over known pages", NumberedLines(100), KeyPgDn + KeyPgDn + KeyPgUp, 3,
+        {"paging over known pages", NumberedLines(100), Xterm::PageDown + Xterm::PageDown + Xterm::PageUp, 3,
          {{2, 3, 1, "Line 25 ", false, 0}, {2, 3, 1, "Line 25 ", false, 0}}},
-        {"Home and End", NumberedLines(100), KeyPgDn + KeyPgDn + KeyHome + KeyEnd, 4,
+        {"Home and End", NumberedLines(100), Xterm::PageDown + Xterm::PageDown + Xterm::Home + Xterm::End, 4,
          {{3, 3, 1, "Line 49 ", false, 0}, {3, 3, 1, "Line 49 ", false, 0}}},
-        {"Right 200 times stops at the last shift", long_text, Repeat(KeyRight, 200), 200,
+        {"Right 200 times stops at the last shift", long_text, Repeat(Xterm::Right, 200), 200,
          {{1, 1, 176, std::string(80, ' '), false, 0},
           {1, 1, 48, LongLine().substr(47, 80), false, 0}}},
-        {"Left after the last shift", long_text, Repeat(KeyRight, 200) + KeyLeft, 201,
+        {"Left after the last shift", long_text, Repeat(Xterm::Right, 200) + Xterm::Left, 201,
          {{1, 1, 175, std::string(80, ' '), false, 0},
           {1, 1, 47, LongLine().substr(46, 80), false, 0}}},
-        {"F5 asks for a page only in a document", NumberedLines(100), KeyF5 + "3\r", 1,
+        {"F5 asks for a page only in a document", NumberedLines(100), Xterm::F5 + "3\r", 1,
          {{3, 3, 1, "Line 49 ", false, 0}, {1, 1, 1, "Line 1 ", false, 2}}},
-        {"Escape ends the loop; only a document clears the screen", NumberedLines(30), KeyEsc, 1,
+        {"Escape ends the loop; only a document clears the screen", NumberedLines(30), Xterm::Escape, 1,
          {{1, 1, 1, std::string(80, ' '), true, 0}, {1, 1, 1, "Line 1 ", true, 0}}},
     };
     for (const Case& c : cases) {
@@ -107,7 +99,7 @@ TEST_F(ReadingLoop, CommandBarAndPageDisplay) {
     for (Reading reading : Both) {
         StartAs(reading, NumberedLines(100));
         EXPECT_EQ(ScreenRow(1), BarRow(reading, 1)) << ReadingName(reading);
-        for (int i = 0; i < 3; ++i) Do(KeyPgDn);
+        for (int i = 0; i < 3; ++i) Do(Xterm::PageDown);
         EXPECT_EQ(ScreenRow(1), BarRow(reading, 4)) << ReadingName(reading);
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(CellAt(1, column).attribute, BarColour) << ReadingName(reading) << column;
@@ -125,22 +117,25 @@ TEST_F(ReadingLoop, ClicksOnTheCommandBarInBothSettings) {
         int command[2];  // document, pop-up
     };
     const Case cases[] = {
-        {10, {Down, Down}}, {11, {PgUp, Down}}, {12, {PgUp, PgUp}}, {14, {PgUp, PgUp}},
-        {15, {Down, PgUp}}, {16, {Down, Down}}, {17, {PgDn, Down}}, {18, {PgDn, PgDn}},
-        {20, {PgDn, PgDn}}, {21, {Down, PgDn}}, {22, {Down, Down}}, {23, {Home, Down}},
-        {24, {Home, Home}}, {27, {Down, Home}}, {28, {Down, Down}}, {29, {End, Down}},
-        {30, {End, End}},   {32, {Down, End}},  {33, {Down, Down}}, {34, {F1, Down}},
-        {35, {F1, F1}},     {41, {Down, F1}},   {42, {Down, Down}}, {43, {Left, Down}},
-        {44, {Left, Left}}, {47, {Down, Left}}, {48, {Down, Down}}, {49, {Right, Down}},
-        {50, {Right, Right}}, {54, {Down, Right}}, {55, {Down, Down}}, {70, {Down, Down}},
-        {71, {Esc, Esc}},   {80, {Esc, Esc}},
+        {10, {KeyDown, KeyDown}},         {11, {KeyPageUp, KeyDown}},   {12, {KeyPageUp, KeyPageUp}},
+        {14, {KeyPageUp, KeyPageUp}},     {15, {KeyDown, KeyPageUp}},   {16, {KeyDown, KeyDown}},
+        {17, {KeyPageDown, KeyDown}},     {18, {KeyPageDown, KeyPageDown}},
+        {20, {KeyPageDown, KeyPageDown}}, {21, {KeyDown, KeyPageDown}}, {22, {KeyDown, KeyDown}},
+        {23, {KeyHome, KeyDown}},         {24, {KeyHome, KeyHome}},     {27, {KeyDown, KeyHome}},
+        {28, {KeyDown, KeyDown}},         {29, {KeyEnd, KeyDown}},      {30, {KeyEnd, KeyEnd}},
+        {32, {KeyDown, KeyEnd}},          {33, {KeyDown, KeyDown}},     {34, {KeyF1, KeyDown}},
+        {35, {KeyF1, KeyF1}},             {41, {KeyDown, KeyF1}},       {42, {KeyDown, KeyDown}},
+        {43, {KeyLeft, KeyDown}},         {44, {KeyLeft, KeyLeft}},     {47, {KeyDown, KeyLeft}},
+        {48, {KeyDown, KeyDown}},         {49, {KeyRight, KeyDown}},    {50, {KeyRight, KeyRight}},
+        {54, {KeyDown, KeyRight}},        {55, {KeyDown, KeyDown}},     {70, {KeyDown, KeyDown}},
+        {71, {KeyEscape, KeyEscape}},     {80, {KeyEscape, KeyEscape}},
     };
     for (Reading reading : Both) {
         StartAs(reading, NumberedLines(30));
         for (const Case& c : cases) {
             HeadlessInput(Click(1, c.column));
             PumpInput(0);
-            QueueKey(Down);
+            QueueKey(KeyDown);
             EXPECT_EQ(WaitForCommand(), c.command[reading == Reading::Document ? 0 : 1])
                 << "column " << c.column << " as " << ReadingName(reading);
             while (TakeKey() != 0) {
@@ -171,7 +166,7 @@ TEST_F(ReadingLoop, WaitsThatAClickEndsInOneSettingOnly) {
             EndRow = 4;
             const size_t printed = HeadlessPrinted().size();
             TypeOneStepAPass(c.steps);
-            CarryOutCommand(F2);
+            CarryOutCommand(KeyF2);
             const std::string where = std::string(c.what) + " as " + ReadingName(reading);
             EXPECT_EQ(HeadlessPrinted().substr(printed), "Line 2\r\nLine 3\r\n") << where;
             EXPECT_EQ(InputSteps.size(), c.steps_left[reading == Reading::Document ? 0 : 1]) << where;
@@ -194,10 +189,10 @@ TEST_F(ReadingLoop, AClickOnTheBarOutsideTheLabelsEndsOnlyThePopUpsWait) {
 TEST_F(ReadingLoop, HelpScreenCellForCell) {
     for (Reading reading : Both) {
         StartAs(reading, NumberedLines(60));
-        Do(KeyPgDn);
+        Do(Xterm::PageDown);
         RecordFrames();
         HeadlessInput("q");
-        CarryOutCommand(F1);
+        CarryOutCommand(KeyF1);
         const Frame* help = nullptr;
         for (const Frame& frame : RecordedFrames)
             if (frame.Row(1).substr(34, 4) == "HELP") help = &frame;
@@ -223,11 +218,11 @@ class PopUpReading : public BothReadings {};
 
 TEST_F(PopUpReading, ThirtyLinesMakeTwoPages) {
     StartAs(Reading::PopUp, NumberedLines(30));
-    Do(KeyPgDn);
+    Do(Xterm::PageDown);
     EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 25 ");
     EXPECT_EQ(ScreenRow(7).substr(0, 8), "Line 30 ");
     for (int row = 8; row <= 25; ++row) EXPECT_EQ(ScreenRow(row), std::string(80, ' ')) << row;
-    Do(KeyPgDn);
+    Do(Xterm::PageDown);
     EXPECT_EQ(CurrentPage, 2);
     EXPECT_EQ(LastPage, 2);
     EXPECT_EQ(ScreenRow(1).substr(56, 14), "PAGE: 2       ");
@@ -235,7 +230,7 @@ TEST_F(PopUpReading, ThirtyLinesMakeTwoPages) {
 
 TEST_F(PopUpReading, EscapeEmptiesThePageButLeavesTheScreen) {
     StartAs(Reading::PopUp, NumberedLines(30));
-    Do(KeyEsc);
+    Do(Xterm::Escape);
     EXPECT_TRUE(ReaderEnded);
     for (const std::string& row : PageLines) EXPECT_TRUE(row.empty());
     EXPECT_EQ(ScreenRow(1).substr(0, 6), "KIVPOP");
@@ -246,14 +241,14 @@ TEST_F(PopUpReading, EscapeEmptiesThePageButLeavesTheScreen) {
 TEST_F(PopUpReading, MarkersAndClickToggleLastIntoTheNextPopUpTheRestStartsAgain) {
     dir.Write("B.TXT", "Bee 1\r\nBee 2\r\nBee 3\r\nBee 4\r\n");
     StartAs(Reading::PopUp, NumberedLines(100));
-    Do(KeyF3);
-    Do(KeyDown);
-    Do(KeyDown);
-    Do(KeyF4);
+    Do(Xterm::F3);
+    Do(Xterm::Down);
+    Do(Xterm::Down);
+    Do(Xterm::F4);
     Do(Click(10, 5));  // StartMark again, on row 10; the next click sets EndMark
-    Do(KeyPgDn);
-    Do(KeyRight);
-    Do(KeyEsc);
+    Do(Xterm::PageDown);
+    Do(Xterm::Right);
+    Do(Xterm::Escape);
     ASSERT_TRUE(ReaderEnded);
     ASSERT_EQ(ClickToggle, 1);
 
@@ -276,20 +271,20 @@ TEST_F(PopUpReading, MarkersAndClickToggleLastIntoTheNextPopUpTheRestStartsAgain
     EXPECT_EQ(EndRow, 5);
     EXPECT_EQ(StartRow, 10);
     HeadlessInput("x");
-    CarryOutCommand(F2);
+    CarryOutCommand(KeyF2);
     // Rows 4 to 9 of the new file: its last line and blank rows.
     EXPECT_EQ(HeadlessPrinted(), "Bee 4\r\n\r\n\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(PopUpReading, AFileThatCannotBeOpenedShowsBlankPages) {
     StartAs(Reading::PopUp, NumberedLines(30));
-    Do(KeyEsc);
+    Do(Xterm::Escape);
     PopUpOn("NOSUCH.TXT");
     EXPECT_EQ(DocumentHandle, -1);
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(ScreenRow(row), std::string(80, ' ')) << row;
-    Do(KeyPgDn);
+    Do(Xterm::PageDown);
     EXPECT_EQ(CurrentPage, 1);
-    Do(KeyEsc);
+    Do(Xterm::Escape);
     EXPECT_TRUE(ReaderEnded);
 }
 
@@ -316,15 +311,15 @@ TEST_F(PopUpReading, MarkersOnPagesTheFileDoesNotReach) {
     for (const Case& c : cases) {
         SetUp();
         StartAs(Reading::PopUp, NumberedLines(100));
-        for (int i = 0; i < 3; ++i) Do(KeyPgDn);
-        Do(KeyF4);  // page 4, row 2
-        Do(KeyEsc);
+        for (int i = 0; i < 3; ++i) Do(Xterm::PageDown);
+        Do(Xterm::F4);  // page 4, row 2
+        Do(Xterm::Escape);
         dir.Write("OTHER.TXT", NumberedLines(c.file_lines));
         PopUpOn("OTHER.TXT");
-        Do(KeyDown);
-        Do(KeyF3);  // page 1, row 3
+        Do(Xterm::Down);
+        Do(Xterm::F3);  // page 1, row 3
         HeadlessInput("x");
-        CarryOutCommand(F2);
+        CarryOutCommand(KeyF2);
         EXPECT_EQ(HeadlessPrinted(), c.printed) << c.what;
         EXPECT_EQ(CurrentPage, 1) << c.what;
         EXPECT_EQ(LastPage, c.last_page) << c.what;
@@ -343,7 +338,7 @@ TEST_F(PopUpReading, AWholePopUpFromThePickerToEscape) {
     StartPopUpReader();
     // Down to B.TXT, Enter; PgDn does nothing on one page; a click on the
     // bar's ESC TO END.
-    TypeOneStepAPass({KeyDown, "\r", KeyPgDn, Click(1, 75)});
+    TypeOneStepAPass({Xterm::Down, "\r", Xterm::PageDown, Click(1, 75)});
     RecordFrames();
     RunPopUp();
     InstallBackend(SteppedFrom);
@@ -362,7 +357,7 @@ TEST_F(PopUpReading, AWholePopUpFromThePickerToEscape) {
 TEST_F(PopUpReading, EscapeInThePickerReadsNothing) {
     dir.Write("A.TXT", NumberedLines(30));
     StartPopUpReader();
-    HeadlessInput(KeyEsc);
+    HeadlessInput(Xterm::Escape);
     RunPopUp();
     EXPECT_EQ(DocumentHandle, -1);
     EXPECT_NE(ScreenRow(1).substr(0, 6), "KIVPOP");

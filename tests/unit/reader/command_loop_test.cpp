@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int F2 = -60, F3 = -61, PgUp = -73, PgDn = -81, Down = -80;
-
 class CommandLoop : public ReaderTest {
 protected:
     // The page display, columns 55 to 69 of the command bar.
@@ -28,18 +26,18 @@ TEST_F(CommandLoop, PagingKeysMoveOverKnownPagesAndShowThePage) {
         const char* display;
     };
     const Case cases[] = {
-        {KeyPgUp, 1, 1, "Line 1 ", "PAGE:1/  26    "},
-        {KeyHome, 1, 1, "Line 1 ", "PAGE:1/  26    "},
-        {KeyEnd, 1, 1, "Line 1 ", "PAGE:1/  26    "},
-        {KeyPgDn, 2, 2, "Line 25 ", "PAGE:2/  26    "},
-        {KeyPgDn, 3, 3, "Line 49 ", "PAGE:3/  26    "},
-        {KeyPgUp, 2, 3, "Line 25 ", "PAGE:2/  26    "},
-        {KeyHome, 1, 3, "Line 1 ", "PAGE:1/  26    "},
-        {KeyEnd, 3, 3, "Line 49 ", "PAGE:3/  26    "},
-        {KeyPgDn, 4, 4, "Line 73 ", "PAGE:4/  26    "},
-        {KeyPgDn, 5, 5, "Line 97 ", "PAGE:5/  26    "},
-        {KeyPgDn, 5, 5, "Line 97 ", "PAGE:5/  26    "},  // end of the text
-        {KeyPgUp, 4, 5, "Line 73 ", "PAGE:4/  26    "},
+        {Xterm::PageUp, 1, 1, "Line 1 ", "PAGE:1/  26    "},
+        {Xterm::Home, 1, 1, "Line 1 ", "PAGE:1/  26    "},
+        {Xterm::End, 1, 1, "Line 1 ", "PAGE:1/  26    "},
+        {Xterm::PageDown, 2, 2, "Line 25 ", "PAGE:2/  26    "},
+        {Xterm::PageDown, 3, 3, "Line 49 ", "PAGE:3/  26    "},
+        {Xterm::PageUp, 2, 3, "Line 25 ", "PAGE:2/  26    "},
+        {Xterm::Home, 1, 3, "Line 1 ", "PAGE:1/  26    "},
+        {Xterm::End, 3, 3, "Line 49 ", "PAGE:3/  26    "},
+        {Xterm::PageDown, 4, 4, "Line 73 ", "PAGE:4/  26    "},
+        {Xterm::PageDown, 5, 5, "Line 97 ", "PAGE:5/  26    "},
+        {Xterm::PageDown, 5, 5, "Line 97 ", "PAGE:5/  26    "},  // end of the text
+        {Xterm::PageUp, 4, 5, "Line 73 ", "PAGE:4/  26    "},
     };
     for (const Case& c : cases) {
         Do(c.keys);
@@ -49,7 +47,7 @@ TEST_F(CommandLoop, PagingKeysMoveOverKnownPagesAndShowThePage) {
         EXPECT_EQ(PageDisplay(), c.display);
     }
     // The last page shows its four lines and blank rows after them.
-    Do(KeyEnd);
+    Do(Xterm::End);
     EXPECT_EQ(ScreenRow(5).substr(0, 9), "Line 100 ");
     EXPECT_EQ(ScreenRow(6), std::string(80, ' '));
 }
@@ -64,8 +62,8 @@ TEST_F(CommandLoop, ShiftStopsAtColumns1And176) {
         int first_column;
     };
     const Case cases[] = {
-        {&KeyLeft, 1, 1}, {&KeyRight, 99, 100}, {&KeyRight, 76, 176},
-        {&KeyRight, 1, 176}, {&KeyLeft, 175, 1}, {&KeyLeft, 1, 1},
+        {&Xterm::Left, 1, 1}, {&Xterm::Right, 99, 100}, {&Xterm::Right, 76, 176},
+        {&Xterm::Right, 1, 176}, {&Xterm::Left, 175, 1}, {&Xterm::Left, 1, 1},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < c.times; ++i) Do(*c.key);
@@ -83,7 +81,7 @@ TEST_F(CommandLoop, CursorStaysOnRows2To25) {
         int times;
         int row;
     };
-    const Case cases[] = {{&KeyUp, 1, 2}, {&KeyDown, 23, 25}, {&KeyDown, 1, 25}, {&KeyUp, 23, 2}};
+    const Case cases[] = {{&Xterm::Up, 1, 2}, {&Xterm::Down, 23, 25}, {&Xterm::Down, 1, 25}, {&Xterm::Up, 23, 2}};
     for (const Case& c : cases) {
         for (int i = 0; i < c.times; ++i) Do(*c.key);
         EXPECT_EQ(CursorRow, c.row);
@@ -100,15 +98,16 @@ TEST_F(CommandLoop, ClickOnCommandBarLabelsBoundsIncluded) {
         int command;
     };
     const Case cases[] = {
-        {10, Down}, {11, PgUp}, {14, PgUp}, {15, Down}, {16, Down}, {17, PgDn}, {20, PgDn},
-        {21, Down}, {23, -71},  {26, -71},  {29, -79},  {31, -79},  {32, Down}, {34, -59},
-        {40, -59},  {41, Down}, {43, -75},  {46, -75},  {48, Down}, {49, -77},  {53, -77},
-        {54, Down}, {70, Down}, {71, 27},   {80, 27},
+        {10, KeyDown},   {11, KeyPageUp},   {14, KeyPageUp}, {15, KeyDown},  {16, KeyDown},
+        {17, KeyPageDown}, {20, KeyPageDown}, {21, KeyDown},   {23, KeyHome},  {26, KeyHome},
+        {29, KeyEnd},    {31, KeyEnd},      {32, KeyDown},   {34, KeyF1},    {40, KeyF1},
+        {41, KeyDown},   {43, KeyLeft},     {46, KeyLeft},   {48, KeyDown},  {49, KeyRight},
+        {53, KeyRight},  {54, KeyDown},     {70, KeyDown},   {71, KeyEscape}, {80, KeyEscape},
     };
     for (const Case& c : cases) {
         HeadlessInput(Click(1, c.column));
         PumpInput(0);
-        QueueKey(Down);
+        QueueKey(KeyDown);
         EXPECT_EQ(WaitForCommand(), c.command) << "column " << c.column;
         // A click that chose a command drops the key of its pass.
         EXPECT_FALSE(KeyWaiting()) << "column " << c.column;
@@ -117,7 +116,7 @@ TEST_F(CommandLoop, ClickOnCommandBarLabelsBoundsIncluded) {
 
 TEST_F(CommandLoop, ClicksOnRow1Act) {
     Start(NumberedLines(100));
-    Do(KeyPgDn);
+    Do(Xterm::PageDown);
     Do(Click(1, 14));  // PGUP
     EXPECT_EQ(CurrentPage, 1);
     Do(Click(1, 17));  // PGDN
@@ -132,11 +131,11 @@ std::vector<std::pair<int, int64_t>> HoldAndRelease(int row, int column, int64_t
     const std::string at = std::to_string(column) + ";" + std::to_string(row);
     HeadlessInput("\x1b[<0;" + at + "M");                   // CSI < 0;x;y M: left press
     HeadlessInputAt(release_ms, "\x1b[<0;" + at + "m");     // CSI < 0;x;y m: its release
-    HeadlessInputAt(release_ms + 1000, KeyUp);
+    HeadlessInputAt(release_ms + 1000, Xterm::Up);
     std::vector<std::pair<int, int64_t>> commands;
     for (;;) {
         const int key = WaitForCommand();
-        if (key == -72) return commands;
+        if (key == KeyUp) return commands;
         commands.push_back({key, HeadlessClock()});
         CarryOutCommand(key);
         DrawScreen();
@@ -151,9 +150,9 @@ TEST_F(CommandLoop, AClickHeldLikeAnOrdinaryClickActsOnce) {
         int command;
     };
     const Case cases[] = {
-        {"PGDN, 125 ms", 1, 18, 125, PgDn}, {"PGDN, 200 ms", 1, 18, 200, PgDn},
-        {"PGDN, 350 ms", 1, 18, 350, PgDn}, {"the text, 200 ms", 9, 4, 200, F3},
-        {"the text, 3 s", 9, 4, 3000, F3},  // a press on the text acts once however long
+        {"PGDN, 125 ms", 1, 18, 125, KeyPageDown}, {"PGDN, 200 ms", 1, 18, 200, KeyPageDown},
+        {"PGDN, 350 ms", 1, 18, 350, KeyPageDown}, {"the text, 200 ms", 9, 4, 200, KeyF3},
+        {"the text, 3 s", 9, 4, 3000, KeyF3},  // a press on the text acts once however long
     };
     for (const Case& c : cases) {
         ResetHeadless();
@@ -172,7 +171,7 @@ TEST_F(CommandLoop, HeldLabelRepeatsAfterATypematicDelayAboutEightTimesASecond) 
     const int64_t pressed = HeadlessClock();
     const auto commands = HoldAndRelease(1, 18, pressed + 1500);
     ASSERT_GE(commands.size(), 2u);
-    for (const auto& command : commands) EXPECT_EQ(command.first, PgDn);
+    for (const auto& command : commands) EXPECT_EQ(command.first, KeyPageDown);
     EXPECT_LE(commands[0].second - pressed, 150);  // the press acts at once
     EXPECT_GE(commands[1].second - commands[0].second, 350);  // then the delay
     for (size_t i = 2; i < commands.size(); ++i) {
@@ -210,7 +209,7 @@ TEST_F(CommandLoop, ClicksOnTheTextSetTheMarkersInTurn) {
     EXPECT_EQ(CellAt(9, 2).attribute, EndMarkColour);
     EXPECT_EQ(CellAt(5, 1).attribute, TextColour);
     // The markers belong to page 1: page 2 shows none.
-    Do(KeyPgDn);
+    Do(Xterm::PageDown);
     EXPECT_EQ(CellAt(7, 1).attribute, TextColour);
     EXPECT_EQ(CellAt(9, 2).attribute, TextColour);
 }
@@ -225,7 +224,7 @@ TEST_F(CommandLoop, ClicksOutsideTheGridOfALargerTerminalAreIgnored) {
     Start(NumberedLines(30));
     Do(Click(6, 2));  // StartMark, so that a right click would print
     for (const Case& c : cases) {
-        Do(Click(c.row, c.column, c.button) + KeyDown);  // only the Down acts
+        Do(Click(c.row, c.column, c.button) + Xterm::Down);  // only the Down acts
         EXPECT_FALSE(ReaderEnded) << c.row << "," << c.column;
         EXPECT_EQ(StartRow, 6) << c.row << "," << c.column;
         EXPECT_EQ(EndRow, 0) << c.row << "," << c.column;
@@ -239,8 +238,8 @@ TEST_F(CommandLoop, ClicksOutsideTheGridOfALargerTerminalAreIgnored) {
 TEST_F(CommandLoop, WhileTheSmallTerminalNoticeShowsOnlyEscapeActs) {
     Start(NumberedLines(100));
     SetPresenterTerminalSize(24, 80);
-    HeadlessInput(KeyPgDn + KeyDown + KeyF3 + Click(1, 18) + Click(5, 5) + "x" + KeyF1);
-    HeadlessInputAt(HeadlessClock() + 1000, KeyEsc);
+    HeadlessInput(Xterm::PageDown + Xterm::Down + Xterm::F3 + Click(1, 18) + Click(5, 5) + "x" + Xterm::F1);
+    HeadlessInputAt(HeadlessClock() + 1000, Xterm::Escape);
     EXPECT_EQ(WaitForCommand(), 27);
     EXPECT_EQ(CurrentPage, 1);
     EXPECT_EQ(CursorRow, 2);
@@ -251,15 +250,15 @@ TEST_F(CommandLoop, RightClickPrintsOnlyWithStartMarkSet) {
     Start(NumberedLines(30));
     HeadlessInput(Click(10, 40, 2));
     int key = WaitForCommand();
-    EXPECT_EQ(key, F2);
+    EXPECT_EQ(key, KeyF2);
     EXPECT_TRUE(CarryOutCommand(key));  // no StartMark: nothing
     EXPECT_EQ(HeadlessPrinted(), "");
 
-    Do(KeyDown);  // cursor to row 3: line 2
-    Do(KeyF3);
+    Do(Xterm::Down);  // cursor to row 3: line 2
+    Do(Xterm::F3);
     HeadlessInput(Click(20, 5, 2));
     key = WaitForCommand();
-    ASSERT_EQ(key, F2);
+    ASSERT_EQ(key, KeyF2);
     HeadlessInput("x");  // the key after printing
     EXPECT_TRUE(CarryOutCommand(key));
     EXPECT_EQ(HeadlessPrinted(), "Line 2\r\n");
@@ -270,9 +269,9 @@ TEST_F(CommandLoop, ClickTakesPrecedenceOverTheKeyOfItsPass) {
     Start(NumberedLines(100));
     HeadlessInput(Click(6, 2));
     PumpInput(0);
-    QueueKey(PgDn);
+    QueueKey(KeyPageDown);
     int key = WaitForCommand();
-    EXPECT_EQ(key, F3);
+    EXPECT_EQ(key, KeyF3);
     EXPECT_FALSE(KeyWaiting());
     CarryOutCommand(key);
     EXPECT_EQ(CurrentPage, 1);
@@ -288,10 +287,10 @@ TEST_F(CommandLoop, TopicModeEndsOnOtherKeysAndOnAClickOnTheText) {
     };
     const Case cases[] = {
         {"a", true},          {"\r", true},        {" ", true},
-        {Click(5, 5), true},  {Click(1, 75), true}, {KeyEsc, true},
-        {KeyF1, false},       {KeyF2, false},      {KeyPgDn, false},
-        {KeyHome, false},     {KeyEnd, false},     {KeyRight, false},
-        {KeyDown, false},     {KeyF3, false},
+        {Click(5, 5), true},  {Click(1, 75), true}, {Xterm::Escape, true},
+        {Xterm::F1, false},       {Xterm::F2, false},      {Xterm::PageDown, false},
+        {Xterm::Home, false},     {Xterm::End, false},     {Xterm::Right, false},
+        {Xterm::Down, false},     {Xterm::F3, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -310,8 +309,8 @@ TEST_F(CommandLoop, TopicModeEndsOnOtherKeysAndOnAClickOnTheText) {
 
 TEST_F(CommandLoop, TopicModeShiftsAndMovesTheCursor) {
     Start(NumberedLines(60), std::to_string(TextOrigin + 32));
-    Do(KeyRight);
-    Do(KeyDown);
+    Do(Xterm::Right);
+    Do(Xterm::Down);
     EXPECT_EQ(FirstColumn, 2);
     EXPECT_EQ(CursorRow, 3);
     EXPECT_EQ(ScreenRow(2).substr(0, 6), "ine 5 ");
@@ -331,7 +330,7 @@ TEST_F(CommandLoop, EscapePutsBackTheScreenAndEndsWithCode0) {
     ASSERT_TRUE(SetTextMode(40, 25));
     SetScreenColour(30);
     Start(NumberedLines(60));
-    HeadlessInput(KeyPgDn + KeyF3 + KeyEsc);
+    HeadlessInput(Xterm::PageDown + Xterm::F3 + Xterm::Escape);
     EXPECT_EQ(RunCommandLoop(), 0);
     EXPECT_TRUE(ReaderEnded);
     // The geometry and the screen colour found at start are back.
@@ -346,7 +345,7 @@ TEST_F(CommandLoop, EscapePutsBackTheScreenAndEndsWithCode0) {
     EXPECT_EQ(MouseScreenMask(), 0x00FF);
     EXPECT_EQ(MouseCursorMask(), 0x7000);
     EXPECT_TRUE(MousePointerShown());
-    EXPECT_FALSE(CarryOutCommand(PgDn));  // nothing runs once the reader has ended
+    EXPECT_FALSE(CarryOutCommand(KeyPageDown));  // nothing runs once the reader has ended
 }
 
 TEST_F(CommandLoop, EndOfInputEndsTheReader) {

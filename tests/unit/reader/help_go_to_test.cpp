@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int F1 = -59, F5 = -63, Down = -80;
-
 class HelpGoTo : public ReaderTest {
 protected:
     static std::string FirstLineOfPage(int page) {
@@ -23,7 +21,7 @@ TEST_F(HelpGoTo, HelpScreenCellForCellInMonochrome) {
     ASSERT_EQ(TextColour, 7);
     RecordFrames();
     HeadlessInput("q");
-    EXPECT_TRUE(CarryOutCommand(F1));
+    EXPECT_TRUE(CarryOutCommand(KeyF1));
 
     const Frame* help = nullptr;
     for (const Frame& frame : RecordedFrames)
@@ -43,8 +41,8 @@ TEST_F(HelpGoTo, HelpScreenCellForCellInMonochrome) {
 
 TEST_F(HelpGoTo, HelpClosedByAKeyDrawsThePageAgain) {
     Start(NumberedLines(60));
-    Do(KeyPgDn);
-    Do(KeyF1 + "q");
+    Do(Xterm::PageDown);
+    Do(Xterm::F1 + "q");
     EXPECT_FALSE(KeyWaiting());  // the key that closed the help did nothing else
     EXPECT_EQ(CurrentPage, 2);
     EXPECT_EQ(ScreenRow(1).substr(0, 4), "KIVO");
@@ -54,14 +52,14 @@ TEST_F(HelpGoTo, HelpClosedByAKeyDrawsThePageAgain) {
 
 TEST_F(HelpGoTo, HelpClosedByALeftClickThatIsNotTakenAgain) {
     Start(NumberedLines(60));
-    HeadlessInput(KeyF1);
-    ASSERT_EQ(WaitForCommand(), F1);
+    HeadlessInput(Xterm::F1);
+    ASSERT_EQ(WaitForCommand(), KeyF1);
     HeadlessInput(Click(10, 10));
-    CarryOutCommand(F1);
+    CarryOutCommand(KeyF1);
     EXPECT_EQ(ScreenRow(1).substr(0, 4), "KIVO");
     // The command loop's next poll sees no click: no marker is set.
-    HeadlessInput(KeyDown);
-    EXPECT_EQ(WaitForCommand(), Down);
+    HeadlessInput(Xterm::Down);
+    EXPECT_EQ(WaitForCommand(), KeyDown);
     EXPECT_EQ(StartPage, 0);
 }
 
@@ -86,10 +84,10 @@ TEST_F(HelpGoTo, GoToPageTakesTheNumberTyped) {
     for (const Case& c : cases) {
         SetUp();
         Start(NumberedLines(26 * 24));
-        Do(KeyPgDn);
-        Do(KeyPgDn);
+        Do(Xterm::PageDown);
+        Do(Xterm::PageDown);
         ASSERT_EQ(LastPage, 3);
-        Do(KeyF5 + c.typed);
+        Do(Xterm::F5 + c.typed);
         EXPECT_EQ(CurrentPage, c.page) << testing::PrintToString(c.typed);
         EXPECT_EQ(LastPage, c.last_page) << testing::PrintToString(c.typed);
         EXPECT_EQ(ScreenRow(2).substr(0, FirstLineOfPage(c.page).size()), FirstLineOfPage(c.page));
@@ -100,9 +98,9 @@ TEST_F(HelpGoTo, GoToPageTakesTheNumberTyped) {
 
 TEST_F(HelpGoTo, ReadingForwardRecordsEveryPageAndEndGoesThere) {
     Start(NumberedLines(26 * 24));
-    Do(KeyPgDn);
-    Do(KeyPgDn);
-    Do(KeyF5 + "12\r");
+    Do(Xterm::PageDown);
+    Do(Xterm::PageDown);
+    Do(Xterm::F5 + "12\r");
     ASSERT_EQ(CurrentPage, 12);
     ASSERT_EQ(PageStarts.size(), 12u);
     // Line n starts at TextOrigin + the bytes of lines 1 to n - 1.
@@ -114,17 +112,17 @@ TEST_F(HelpGoTo, ReadingForwardRecordsEveryPageAndEndGoesThere) {
         }
         at += static_cast<int64_t>(("Line " + std::to_string(line) + "\r\n").size());
     }
-    Do(KeyHome);
-    Do(KeyEnd);
+    Do(Xterm::Home);
+    Do(Xterm::End);
     EXPECT_EQ(CurrentPage, 12);
     EXPECT_EQ(ScreenRow(2).substr(0, 9), "Line 265 ");
-    Do(KeyF5 + "4\r");
+    Do(Xterm::F5 + "4\r");
     EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 73 ");
 }
 
 TEST_F(HelpGoTo, GoToPageBoxAndFieldAsTyped) {
     Start(NumberedLines(30));
-    HeadlessInput(KeyF5 + "12345\r");
+    HeadlessInput(Xterm::F5 + "12345\r");
     CarryOutCommand(WaitForCommand());
     // The box stays until the loop draws the page again.
     EXPECT_EQ(ScreenRow(10).substr(24, 31), BoxRow('\xC9', 29, '\xCD', '\xBB'));
@@ -140,19 +138,19 @@ TEST_F(HelpGoTo, GoToPageBoxAndFieldAsTyped) {
 
 TEST_F(HelpGoTo, AClickWhileThePageNumberIsTypedIsNotTakenAfterwards) {
     Start(NumberedLines(100));
-    HeadlessInput(KeyF5);
-    ASSERT_EQ(WaitForCommand(), F5);
+    HeadlessInput(Xterm::F5);
+    ASSERT_EQ(WaitForCommand(), KeyF5);
     HeadlessInput(Click(6, 6) + "3\r");
-    CarryOutCommand(F5);
+    CarryOutCommand(KeyF5);
     EXPECT_EQ(CurrentPage, 3);
-    HeadlessInput(KeyDown);
-    EXPECT_EQ(WaitForCommand(), Down);
+    HeadlessInput(Xterm::Down);
+    EXPECT_EQ(WaitForCommand(), KeyDown);
     EXPECT_EQ(StartPage, 0);
 }
 
 TEST_F(HelpGoTo, GoToPageStopsAtTheEndOfTheText) {
     Start(NumberedLines(5 * 24));  // five pages, page count 26
-    Do(KeyF5 + "20\r");
+    Do(Xterm::F5 + "20\r");
     EXPECT_EQ(CurrentPage, 5);
     EXPECT_EQ(LastPage, 5);
     EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 97 ");
@@ -161,7 +159,7 @@ TEST_F(HelpGoTo, GoToPageStopsAtTheEndOfTheText) {
 TEST_F(HelpGoTo, GoToPageWithoutTheDocumentFileStaysOnBlankPage1) {
     SetDocumentFields("    TEST.EXE", "  26");
     StartReader(dir.path() + "/MISSING.EXE", "");
-    Do(KeyF5 + "12\r");
+    Do(Xterm::F5 + "12\r");
     EXPECT_EQ(CurrentPage, 1);
     EXPECT_EQ(LastPage, 1);
     EXPECT_EQ(ScreenRow(2), std::string(80, ' '));
@@ -169,7 +167,7 @@ TEST_F(HelpGoTo, GoToPageWithoutTheDocumentFileStaysOnBlankPage1) {
 
 TEST_F(HelpGoTo, TopicModeAnswersThePromptAndStays) {
     Start(NumberedLines(60), std::to_string(TextOrigin + 32));  // from line 5
-    HeadlessInput(KeyF5 + "2\r");
+    HeadlessInput(Xterm::F5 + "2\r");
     CarryOutCommand(WaitForCommand());
     EXPECT_EQ(ScreenRow(11).substr(27, 22), "Go to what page ? 2   ");
     EXPECT_FALSE(ReaderEnded);
@@ -177,9 +175,9 @@ TEST_F(HelpGoTo, TopicModeAnswersThePromptAndStays) {
     EXPECT_EQ(CurrentPage, 1);
     EXPECT_EQ(ScreenRow(2).substr(0, 7), "Line 5 ");
     // F1 shows no help in TopicMode.
-    HeadlessInput(KeyF1);
-    EXPECT_EQ(WaitForCommand(), F1);
-    CarryOutCommand(F1);
+    HeadlessInput(Xterm::F1);
+    EXPECT_EQ(WaitForCommand(), KeyF1);
+    CarryOutCommand(KeyF1);
     EXPECT_EQ(ScreenRow(1).substr(0, 4), "KIVO");
     EXPECT_FALSE(ReaderEnded);
 }

@@ -14,6 +14,8 @@
 #include "document_layout.h"
 #include "files/text_reading.h"
 #include "headless_backend.h"
+#include "input/key_codes.h"
+#include "key_strings.h"
 #include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"
@@ -21,36 +23,14 @@
 #include "reading_settings.h"
 #include "startup.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 #include "screen/text_memory.h"
-
-// Keys as an xterm sends them.
-inline const std::string KeyPgUp = "\x1b[5~";   // CSI 5 ~: Page up
-inline const std::string KeyPgDn = "\x1b[6~";   // CSI 6 ~: Page down
-inline const std::string KeyHome = "\x1b[H";    // CSI H: Home
-inline const std::string KeyEnd = "\x1b[F";     // CSI F: End
-inline const std::string KeyUp = "\x1b[A";      // CSI A: cursor up
-inline const std::string KeyDown = "\x1b[B";    // CSI B: cursor down
-inline const std::string KeyRight = "\x1b[C";   // CSI C: cursor right
-inline const std::string KeyLeft = "\x1b[D";    // CSI D: cursor left
-inline const std::string KeyF1 = "\x1bOP";      // SS3 P: F1
-inline const std::string KeyF2 = "\x1bOQ";      // SS3 Q: F2
-inline const std::string KeyF3 = "\x1bOR";      // SS3 R: F3
-inline const std::string KeyF4 = "\x1bOS";      // SS3 S: F4
-inline const std::string KeyF5 = "\x1b[15~";    // CSI 15 ~: F5
-inline const std::string KeyEsc = "\x1b";       // a lone ESC: Escape
 
 // An SGR mouse press and release at a 1-based cell; button 0 left, 2 right.
 inline std::string Click(int row, int column, int button = 0) {
     const std::string at = std::to_string(button) + ";" + std::to_string(column) + ";" +
                            std::to_string(row);
     return "\x1b[<" + at + "M" + "\x1b[<" + at + "m";  // CSI < b;x;y M press, m release
-}
-
-// Lines "Line 1", "Line 2", ... each ended by CR LF.
-inline std::string NumberedLines(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + "\r\n";
-    return text;
 }
 
 // A row of a box: the left character, inner characters of fill, the right.

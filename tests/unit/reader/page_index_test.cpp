@@ -14,26 +14,18 @@
 #include "reader_state.h"
 #include "startup.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
 // Bytes that stand in for the stub in front of the text: any line end in
 // them would show if the reader started reading before TextOrigin.
 std::string FakeStub() { return std::string(static_cast<size_t>(TextOrigin), '#'); }
 
-// "line 1\r\n" ... "line n\r\n"
-std::string NumberedLines(int count, const std::string& line_end = "\r\n") {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + line_end;
-    return text;
-}
-
 std::vector<std::string> NumberedRows(int count) {
     std::vector<std::string> rows;
     for (int i = 1; i <= count; ++i) rows.push_back("line " + std::to_string(i));
     return rows;
 }
-
-std::string Padded(const std::string& row) { return row + std::string(RowLength - row.size(), ' '); }
 
 class PageIndexTest : public ::testing::Test {
 protected:
@@ -59,7 +51,7 @@ protected:
     static void ExpectPage(const std::vector<std::string>& rows, int first, const std::string& what) {
         for (int r = 0; r < PageRows; ++r) {
             const size_t at = static_cast<size_t>(first + r);
-            const std::string expected = at < rows.size() ? Padded(rows[at]) : Padded("");
+            const std::string expected = Padded(at < rows.size() ? rows[at] : "", RowLength);
             EXPECT_EQ(PageLines[r], expected) << what << ", row " << r + 1;
         }
     }
@@ -87,14 +79,14 @@ TEST_F(PageIndexTest, TextIsCutIntoRowsAndPages) {
     };
     const Case cases[] = {
         {"empty text", "", {}, 1},
-        {"48 lines ending in CR LF", NumberedLines(48), NumberedRows(48), 2},
-        {"49 lines", NumberedLines(49), NumberedRows(49), 3},
+        {"48 lines ending in CR LF", NumberedLines(48, "line %d"), NumberedRows(48), 2},
+        {"49 lines", NumberedLines(49, "line %d"), NumberedRows(49), 3},
         {"line of exactly 128 characters", exact_line + "\r\nnext\r\n", {exact_line, "", "next"}, 1},
-        {"line of 300 characters", long_line + "\r\n" + NumberedLines(30), after_long, 2},
-        {"CR LF and Ctrl-Z at a page start", NumberedLines(24) + "\x1a", ctrl_z_at_page_start, 2},
+        {"line of 300 characters", long_line + "\r\n" + NumberedLines(30, "line %d"), after_long, 2},
+        {"CR LF and Ctrl-Z at a page start", NumberedLines(24, "line %d") + "\x1a", ctrl_z_at_page_start, 2},
         {"Ctrl-Z before the CR", "one\x1a\r\ntwo\r\n", {"one", "two"}, 1},
         {"last line without an end", "first\r\nlast one", {"first", "last one"}, 1},
-        {"LF-only line ends", NumberedLines(30, "\n"), NumberedRows(30), 2},
+        {"LF-only line ends", NumberedLines(30, "line %d", "\n"), NumberedRows(30), 2},
         {"CR-only line ends", "alpha\rbeta\rgamma\r", {"alpha", "beta", "gamma"}, 1},
         {"CR at the end of a 128-byte read", std::string(127, 'c') + "\rdelta", {std::string(127, 'c'), "delta"}, 1},
         {"empty lines", "\r\n\r\nafter\r\n", {"", "", "after"}, 1},
@@ -123,7 +115,7 @@ TEST_F(PageIndexTest, TextIsCutIntoRowsAndPages) {
 
 TEST_F(PageIndexTest, PageStartsAreRecordedInOrderAndNeverChange) {
     // "line 1\r\n" .. "line 9\r\n" are 8 bytes, "line 10\r\n" on 9.
-    StartOn(NumberedLines(80));
+    StartOn(NumberedLines(80, "line %d"));
     const int64_t page2 = TextOrigin + 9 * 8 + 15 * 9;
     const int64_t page3 = page2 + 24 * 9;
     EXPECT_EQ(PageStart(1), TextOrigin);
@@ -138,24 +130,24 @@ TEST_F(PageIndexTest, PageStartsAreRecordedInOrderAndNeverChange) {
     // Back to the start and forward again over known pages.
     ShowKnownPage(1);
     EXPECT_EQ(CurrentPage, 1);
-    EXPECT_EQ(PageLines[0], Padded("line 1"));
+    EXPECT_EQ(PageLines[0], Padded("line 1", RowLength));
     AdvancePage();
     AdvancePage();
     EXPECT_EQ(CurrentPage, 3);
     EXPECT_EQ(LastPage, 3);
     EXPECT_EQ(PageStarts, (std::vector<int64_t>{TextOrigin, page2, page3}));
-    EXPECT_EQ(PageLines[0], Padded("line 49"));
+    EXPECT_EQ(PageLines[0], Padded("line 49", RowLength));
 
     // One page further is new and recorded once.
     AdvancePage();
     EXPECT_EQ(LastPage, 4);
     EXPECT_EQ(PageStart(4), page3 + 24 * 9);
-    EXPECT_EQ(PageLines[7], Padded("line 80"));
-    EXPECT_EQ(PageLines[8], Padded(""));
+    EXPECT_EQ(PageLines[7], Padded("line 80", RowLength));
+    EXPECT_EQ(PageLines[8], Padded("", RowLength));
 }
 
 TEST_F(PageIndexTest, KnownPagesReadTheSameRowsAgain) {
-    StartOn(NumberedLines(100));
+    StartOn(NumberedLines(100, "line %d"));
     std::vector<std::string> first_seen[5];
     first_seen[0].assign(PageLines, PageLines + PageRows);
     for (int page = 2; page <= 5; ++page) {
@@ -189,13 +181,13 @@ TEST_F(PageIndexTest, ThousandsOfPagesAreIndexed) {
         const int before = CurrentPage;
         AdvancePage();
         if (CurrentPage == before) break;
-        ASSERT_EQ(PageLines[0], Padded("page " + std::to_string(CurrentPage)));
+        ASSERT_EQ(PageLines[0], Padded("page " + std::to_string(CurrentPage), RowLength));
     }
     EXPECT_EQ(LastPage, pages);
     ShowKnownPage(2500);
-    EXPECT_EQ(PageLines[0], Padded("page 2500"));
+    EXPECT_EQ(PageLines[0], Padded("page 2500", RowLength));
     ShowKnownPage(pages);
-    EXPECT_EQ(PageLines[0], Padded("page 3001"));
+    EXPECT_EQ(PageLines[0], Padded("page 3001", RowLength));
 }
 
 TEST_F(PageIndexTest, ADocumentThatCannotBeOpenedShowsBlankPages) {
@@ -208,7 +200,7 @@ TEST_F(PageIndexTest, ADocumentThatCannotBeOpenedShowsBlankPages) {
 }
 
 TEST_F(PageIndexTest, TopicModeReadsFromTheOffsetWhateverThePage) {
-    const std::string text = NumberedLines(60);
+    const std::string text = NumberedLines(60, "line %d");
     const int64_t line_10 = TextOrigin + 9 * 8;
     StartOn(text, std::to_string(line_10));
     ASSERT_TRUE(TopicMode);
@@ -216,16 +208,16 @@ TEST_F(PageIndexTest, TopicModeReadsFromTheOffsetWhateverThePage) {
     ExpectPage(std::vector<std::string>(rows.begin() + 9, rows.end()), 0, "topic");
     // Page commands read again from the offset.
     ShowKnownPage(1);
-    EXPECT_EQ(PageLines[0], Padded("line 10"));
+    EXPECT_EQ(PageLines[0], Padded("line 10", RowLength));
     // An offset inside a line starts the first row there.
     CloseDocument();
     ResetReaderState();
     StartOn(text, std::to_string(line_10 + 2));
-    EXPECT_EQ(PageLines[0], Padded("ne 10"));
+    EXPECT_EQ(PageLines[0], Padded("ne 10", RowLength));
 }
 
 TEST_F(PageIndexTest, TopicOffsetsOutsideTheTextShowBlankRows) {
-    const std::string text = NumberedLines(30);
+    const std::string text = NumberedLines(30, "line %d");
     const struct Case {
         const char* what;
         int64_t offset;

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int F2 = -60;
-
 // Line n of the text: "Line n", every third one with blanks and a NUL after
 // it that the printer never gets.
 std::string TextLine(int n) {
@@ -32,9 +30,9 @@ protected:
     // Starts on a text of 100 lines with pages 1 to 5 known, on page 3.
     void StartOnPage3() {
         Start(Text(100));
-        for (int i = 0; i < 4; ++i) Do(KeyPgDn);
-        Do(KeyPgUp);
-        Do(KeyPgUp);
+        for (int i = 0; i < 4; ++i) Do(Xterm::PageDown);
+        Do(Xterm::PageUp);
+        Do(Xterm::PageUp);
         ASSERT_EQ(CurrentPage, 3);
         ASSERT_EQ(LastPage, 5);
     }
@@ -45,7 +43,7 @@ protected:
         EndPage = end_page;
         EndRow = end_row;
         HeadlessInput("x");
-        CarryOutCommand(F2);
+        CarryOutCommand(KeyF2);
         DrawScreen();
     }
 };
@@ -68,8 +66,8 @@ TEST_F(PrintMarkedTest, PrintsTheLinesBetweenTheMarkersInTextOrder) {
     for (const Case& c : cases) {
         SetUp();
         StartOnPage3();
-        Do(KeyRight);
-        Do(KeyDown);
+        Do(Xterm::Right);
+        Do(Xterm::Down);
         PrintWith(c.start_page, c.start_row, c.end_page, c.end_row);
         EXPECT_EQ(HeadlessPrinted(), Printed(c.first_line, c.last_line)) << c.what;
         EXPECT_EQ(HeadlessPrintJobs(), 1) << c.what;
@@ -105,7 +103,7 @@ TEST_F(PrintMarkedTest, F2AfterPrintingDoesNothingUntilStartMarkIsSetAgain) {
     Start(Text(30));
     PrintWith(1, 2, 1, 3);
     ASSERT_EQ(HeadlessPrinted(), Printed(1, 2));
-    EXPECT_TRUE(CarryOutCommand(F2));
+    EXPECT_TRUE(CarryOutCommand(KeyF2));
     EXPECT_EQ(HeadlessPrinted(), Printed(1, 2));
     EXPECT_EQ(HeadlessPrintJobs(), 1);
 
@@ -127,7 +125,7 @@ TEST_F(PrintMarkedTest, PrinterNotReadyShowsTheBoxThenSendsTheLinesAnyway) {
     EndPage = 1;
     EndRow = 4;
     HeadlessInput("ab");  // a: after the box; b: after the lines
-    CarryOutCommand(F2);
+    CarryOutCommand(KeyF2);
 
     // The frame shown while waiting before anything was sent.
     const Frame* waiting = nullptr;
@@ -170,10 +168,10 @@ TEST_F(PrintMarkedTest, AClickDuringTheWaitIsNotTakenAfterwards) {
     StartPage = 1;
     StartRow = 2;
     HeadlessInput(Click(6, 6) + "k");
-    CarryOutCommand(F2);
+    CarryOutCommand(KeyF2);
     EXPECT_EQ(HeadlessPrinted(), Printed(1, 1));
     // The loop's next poll sees no click on the text.
-    HeadlessInput(KeyDown);
+    HeadlessInput(Xterm::Down);
     EXPECT_EQ(WaitForCommand(), -80);
     EXPECT_EQ(StartPage, 0);
 }

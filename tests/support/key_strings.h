@@ -1,0 +1,23 @@
+// The bytes a terminal sends for the keys the tests press, as an xterm sends
+// them in its default modes: CSI for the cursor and editing keys and F5, SS3
+// for F1 to F4. The decoder's own tests spell every terminal's forms.
+#pragma once
+#include <string>
+
+namespace Xterm {
+inline const std::string Up = "\x1b[A";         // CSI A: cursor up
+inline const std::string Down = "\x1b[B";       // CSI B: cursor down
+inline const std::string Right = "\x1b[C";      // CSI C: cursor right
+inline const std::string Left = "\x1b[D";       // CSI D: cursor left
+inline const std::string Home = "\x1b[H";       // CSI H: Home
+inline const std::string End = "\x1b[F";        // CSI F: End
+inline const std::string PageUp = "\x1b[5~";    // CSI 5 ~: Page up
+inline const std::string PageDown = "\x1b[6~";  // CSI 6 ~: Page down
+inline const std::string F1 = "\x1bOP";         // SS3 P: F1
+inline const std::string F2 = "\x1bOQ";         // SS3 Q: F2
+inline const std::string F3 = "\x1bOR";         // SS3 R: F3
+inline const std::string F4 = "\x1bOS";         // SS3 S: F4
+inline const std::string F5 = "\x1b[15~";       // CSI 15 ~: F5
+inline const std::string Escape = "\x1b";       // a lone ESC: Escape
+inline const std::string AltR = "\x1br";        // ESC r: Alt-R, the Meta key sending ESC
+}  // namespace Xterm
