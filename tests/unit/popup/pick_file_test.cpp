@@ -210,8 +210,8 @@ TEST_F(PickFileTest, KeysTypedWhileALargeDirectoryIsReadAreKeptAndEscapeLeaves) 
         bool box;
     };
     const Case cases[] = {
-        {"Escape leaves at once", KeyDown + KeyEsc, 27, "", false},
-        {"Down, Down, Enter choose the third", KeyDown + KeyDown + "\r", 13, "F0003.TXT", true},
+        {"Escape leaves at once", Xterm::Down + Xterm::Escape, 27, "", false},
+        {"Down, Down, Enter choose the third", Xterm::Down + Xterm::Down + "\r", 13, "F0003.TXT", true},
     };
     for (const Case& c : cases) {
         InNewDirectory(c.what);
