@@ -147,7 +147,7 @@ TEST(ConverterAnswersE2e, ANameTypedInTheLocalesCharacterSet) {
         for (const auto& [name, value] : c.env) trace += name + "=" + value + " ";
         SCOPED_TRACE(trace);
         TempDir dir;
-        dir.Write("r\xc3\xa9sum\xc3\xa9.txt", TextOfLines(3));  // the system's names are UTF-8
+        dir.Write("r\xc3\xa9sum\xc3\xa9.txt", NumberedLines(3, LineForm));  // the system's names are UTF-8
         PtyOptions options = Kivo(dir.path(), {});
         for (const auto& [name, value] : c.env) options.env[name] = value;
         PtyScreen kivo(options);

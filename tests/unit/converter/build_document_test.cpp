@@ -122,7 +122,7 @@ protected:
 };
 
 TEST_F(BuildTest, DocumentIsTheStubWithItsFieldsThenTheText) {
-    const std::string text = TextOfLines(622);
+    const std::string text = NumberedLines(622);
     dir_.Write("A.TXT", text);
     BuildDocument();
     EXPECT_EQ(LastMessage(), Copied);
@@ -210,7 +210,7 @@ TEST_F(BuildTest, SharedTextIsNotWrittenAndItsLinesAreCountedFromTheSource) {
         {"sharing refused: copied",
          [](int, int, int64_t, int64_t) { return false; }, {first, 100}},
     };
-    std::string text = TextOfLines(static_cast<int>(block / 20));
+    std::string text = NumberedLines(static_cast<int>(block / 20));
     text.resize(first + 100, 'x');
     dir_.Write("A.TXT", text);
     const int64_t lines = std::count(text.begin(), text.end(), '\n') + 1;  // the last has no end
@@ -418,7 +418,7 @@ bool NoteScreenAtFirstWrite(int fd, const char* data, size_t size) {
 
 TEST_F(BuildTest, CopyingIsOnTheScreenBeforeTheFirstByteIsWritten) {
     DocumentServices.WriteTarget = NoteScreenAtFirstWrite;
-    dir_.Write("A.TXT", TextOfLines(50));
+    dir_.Write("A.TXT", NumberedLines(50));
     BuildDocument();
     EXPECT_TRUE(copying_shown_before_writing);
     EXPECT_EQ(LastMessage(), Copied);

@@ -24,6 +24,7 @@
 #include "stub_layout.h"
 #include "temp_dir.h"
 #include "screen/text_memory.h"
+#include "text_helpers.h"
 
 // A stub as the build seals it: a program file of StubSize bytes with the
 // three placeholders at their offsets; the other bytes are a pattern.
@@ -72,13 +73,6 @@ inline void ResetRecordingConsole() {
     recording = Backend();
     recording.Present = RecordFrame;
     InstallBackend(recording);
-}
-
-// Lines of letters, each ended by CR LF.
-inline std::string TextOfLines(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n) text += "Line " + std::to_string(n) + "\r\n";
-    return text;
 }
 
 class ConverterTest : public ::testing::Test {

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(RunTest, PlainRunPutsItsLinesAtFixedRows) {
-    dir_.Write("A.TXT", TextOfLines(622));
+    dir_.Write("A.TXT", NumberedLines(622));
     Run({"a.txt"});
     const Frame screen = ClosingScreen();
     EXPECT_EQ(screen.Text(5, 3), "Copying...");
