@@ -116,12 +116,12 @@ TEST_F(BothReadings, PagesLearntOnTheWayAreThePagesPagingFinds) {
         ASSERT_EQ(CurrentPage, 5) << ReadingName(reading);
         const std::vector<int64_t> learnt = PageStarts;
         StartAs(reading, FindText());
-        for (int page = 2; page <= 5; ++page) Do(KeyPgDn);
+        for (int page = 2; page <= 5; ++page) Do(Xterm::PageDown);
         EXPECT_EQ(PageStarts, learnt) << ReadingName(reading);
         // The file position after the page found is where paging goes on.
         StartAs(reading, FindText());
         Do("/foxtrot\r");
-        Do(KeyPgDn);
+        Do(Xterm::PageDown);
         EXPECT_EQ(CurrentPage, 5);
         EXPECT_EQ(ScreenRow(2).substr(0, 8), "Line 97 ") << ReadingName(reading);
     }
@@ -167,13 +167,13 @@ TEST_F(BothReadings, HighlightIsReverseVideoInMonochrome) {
         EXPECT_EQ(CellAt(6, 4).attribute, 7);
         EXPECT_EQ(CellAt(6, 10).attribute, 7);
         // The markers of F3 and F4 take the found row.
-        Do(KeyF3);
+        Do(Xterm::F3);
         EXPECT_EQ(StartPage, 1);
         EXPECT_EQ(StartRow, 6);
         // Another page shows no highlight; back on the page it shows again.
-        Do(KeyPgDn);
+        Do(Xterm::PageDown);
         for (int column = 1; column <= 80; ++column) EXPECT_EQ(CellAt(6, column).attribute, 7) << column;
-        Do(KeyPgUp);
+        Do(Xterm::PageUp);
         EXPECT_EQ(CellAt(6, 5).attribute, 112);
     }
 }
