@@ -56,7 +56,7 @@ protected:
     }
 
     TempDir dir_;
-    const std::string Text = TextOfLines(30);
+    const std::string Text = NumberedLines(30, LineForm);
 };
 
 TEST_F(ConverterPathsE2e, LinuxNamesOnTheCommandLineMakeTheirDocuments) {

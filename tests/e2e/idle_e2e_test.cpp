@@ -14,6 +14,7 @@
 #include "popup_host_fixture.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "text_helpers.h"
 
 namespace {
 using namespace popup_host;
@@ -34,15 +35,9 @@ long WakeUpsAtRest(PtyScreen& screen) {
     return VoluntarySwitches(screen.Pid()) - before;
 }
 
-std::string NumberedText(int lines) {
-    std::string text;
-    for (int line = 1; line <= lines; ++line) text += "Line " + std::to_string(line) + "\r\n";
-    return text;
-}
-
 TEST(ReadersAtRest, TheDocumentAndItsHelpScreenSleepUntilAKey) {
     TempDir dir;
-    const std::string path = WriteDocument(dir.path(), "DOC.EXE", "   5", NumberedText(100));
+    const std::string path = WriteDocument(dir.path(), "DOC.EXE", "   5", NumberedLines(100));
     PtyOptions options;
     options.argv = {path};
     options.cwd = dir.path();
@@ -60,7 +55,7 @@ TEST(ReadersAtRest, TheDocumentAndItsHelpScreenSleepUntilAKey) {
 
 TEST(ReadersAtRest, ThePopUpSleepsUntilAKey) {
     TempDir dir;
-    std::ofstream(dir.path() + "/A.TXT") << NumberedText(100);
+    std::ofstream(dir.path() + "/A.TXT") << NumberedLines(100);
     PtyOptions options = Kivopop({});
     options.cwd = dir.path();
     PtyScreen screen(options);

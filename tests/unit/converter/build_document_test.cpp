@@ -277,7 +277,7 @@ TEST_F(BuildTest, TextCopiedByTheKernelIsCountedBesideTheCopy) {
         std::vector<size_t> text_blocks;
     };
     // Lines ended by CR LF across the pieces' ends, and by lone CRs and LFs.
-    std::string text = TextOfLines(300000);
+    std::string text = NumberedLines(300000);
     for (size_t i = 5000; i < text.size(); i += 9973) text[i] = 'x';
     text += "a\rb\n\rlast Caf\xc3\xa9";  // a UTF-8 text, as only its end shows
     const Case cases[] = {
@@ -314,7 +314,7 @@ TEST_F(BuildTest, TextCopiedByTheKernelIsCountedBesideTheCopy) {
 TEST_F(BuildTest, SourceOnAnotherFileSystemIsCopiedAllTheSame) {
     TempDir memory("/dev/shm");
     if (memory.path().empty()) GTEST_SKIP() << "no memory file system at /dev/shm";
-    const std::string text = TextOfLines(100000);
+    const std::string text = NumberedLines(100000);
     memory.Write("source.txt", text);
     ASSERT_EQ(symlink((memory.path() + "/source.txt").c_str(), (dir_.path() + "/A.TXT").c_str()), 0);
     BuildDocument();

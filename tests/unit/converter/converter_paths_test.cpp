@@ -40,7 +40,7 @@ protected:
                bytes.compare(static_cast<size_t>(StubSize), Text.size(), Text) == 0;
     }
 
-    const std::string Text = TextOfLines(30);
+    const std::string Text = NumberedLines(30);
 };
 
 TEST_F(PathsTest, EveryFormOfTheSourceMakesItsDocumentBesideIt) {
