@@ -21,6 +21,7 @@ namespace {
 int master = -1;
 pid_t child = -1;
 bool child_ended = false;
+bool child_stopped = false;  // stopped, and kivopop has not stopped with it yet
 int child_status = 0;
 
 winsize WindowSize(int rows, int columns) {
@@ -71,9 +72,11 @@ pid_t ChildProcess() { return child; }
 void ReapChild() {
     if (child_ended || child <= 0) return;
     int status = 0;
-    const pid_t reaped = waitpid(child, &status, WNOHANG);
+    const pid_t reaped = waitpid(child, &status, WNOHANG | WUNTRACED);
     if (reaped != child) return;
-    if (WIFEXITED(status)) {
+    if (WIFSTOPPED(status)) {
+        child_stopped = true;
+    } else if (WIFEXITED(status)) {
         child_ended = true;
         child_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -83,6 +86,16 @@ void ReapChild() {
 }
 
 bool ChildEnded() { return child_ended; }
+
+bool TakeChildStop() {
+    const bool stopped = child_stopped;
+    child_stopped = false;
+    return stopped;
+}
+
+void ContinueChild() {
+    if (child > 0 && !child_ended) kill(child, SIGCONT);
+}
 
 int ChildStatus() { return child_status; }
 

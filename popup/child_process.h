@@ -14,9 +14,14 @@ bool StartChild(const std::vector<std::string>& command, int rows, int columns, 
 // The pseudo-terminal's master side (non-blocking); -1 once closed.
 int ChildMaster();
 pid_t ChildProcess();
-// Looks whether the child ended, without waiting.
+// Looks whether the child ended or was stopped, without waiting.
 void ReapChild();
 bool ChildEnded();
+// True once after the child was stopped (SIGSTOP, or a stop key it did not
+// take): kivopop then stops with it.
+bool TakeChildStop();
+// The child goes on after kivopop was continued.
+void ContinueChild();
 // The exit status (128 + signal when it was killed).
 int ChildStatus();
 // The window size of the child's pseudo-terminal; the child's process

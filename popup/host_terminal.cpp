@@ -20,7 +20,8 @@ termios found_modes;
 bool modes_found = false;
 volatile sig_atomic_t raw_now = 0;
 int wake_pipe[2] = {-1, -1};
-volatile sig_atomic_t resized = 0, child_changed = 0, terminate = 0;
+termios raw_modes;
+volatile sig_atomic_t resized = 0, child_changed = 0, continued = 0, terminate = 0;
 int alt_screen_answer = -1;
 
 // A size that cannot be read is taken to be the classic terminal's, which
@@ -37,6 +38,7 @@ void Wake() { WakeThrough(wake_pipe); }
 void OnSignal(int signal_number) {
     if (signal_number == SIGWINCH) resized = 1;
     if (signal_number == SIGCHLD) child_changed = 1;
+    if (signal_number == SIGCONT) continued = 1;
     if (signal_number == SIGTERM || signal_number == SIGHUP) terminate = signal_number;
     Wake();
 }
@@ -52,15 +54,29 @@ bool TakeHostTerminal() {
     if (tcgetattr(0, &found_modes) != 0) return false;
     modes_found = true;
     if (wake_pipe[0] < 0) OpenWakePipe(wake_pipe);
-    for (int signal_number : {SIGWINCH, SIGCHLD, SIGTERM, SIGHUP}) Catch(signal_number, OnSignal);
+    for (int signal_number : {SIGWINCH, SIGCHLD, SIGCONT, SIGTERM, SIGHUP}) Catch(signal_number, OnSignal);
     PutBackOnSignals(FatalSignals, sizeof FatalSignals / sizeof FatalSignals[0], false, PutBackBeforeEnding);
     for (int signal_number : IgnoredSignals) signal(signal_number, SIG_IGN);
 
     // Every key is the child's, Ctrl-C and Ctrl-Z included.
-    const termios raw = RawModes(found_modes, false);
-    if (tcsetattr(0, TCSANOW, &raw) != 0) return false;
+    raw_modes = RawModes(found_modes, false);
+    if (tcsetattr(0, TCSANOW, &raw_modes) != 0) return false;
     raw_now = 1;
     return true;
+}
+
+void RetakeHostTerminal() {
+    if (raw_now) tcsetattr(0, TCSANOW, &raw_modes);
+}
+
+void StopAsAJob() {
+    if (!raw_now) return;
+    tcsetattr(0, TCSANOW, &found_modes);
+    // SIGTSTP stops the job; for an orphaned job the system discards it.
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    signal(SIGTSTP, SIG_IGN);
+    tcsetattr(0, TCSANOW, &raw_modes);
 }
 
 void GiveBackHostTerminal() {
@@ -81,9 +97,11 @@ HostSignals TakeHostSignals() {
     HostSignals taken;
     taken.resized = resized != 0;
     taken.child_changed = child_changed != 0;
+    taken.continued = continued != 0;
     taken.terminate = terminate;
     resized = 0;
     child_changed = 0;
+    continued = 0;
     return taken;
 }
 

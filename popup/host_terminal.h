@@ -9,6 +9,13 @@
 // for the child's pseudo-terminal, and for a fatal signal's way out.
 bool TakeHostTerminal();
 void GiveBackHostTerminal();
+// Raw mode again after kivopop was stopped and continued: while it was
+// stopped the shell that started it put its own modes back.
+void RetakeHostTerminal();
+// Stops kivopop as a job of the shell that started it, with the terminal
+// given back, until that shell continues it; then raw mode again. Where
+// nobody could continue it (an orphaned job) it goes on at once.
+void StopAsAJob();
 // The terminal's modes as found (cooked), for the child's pseudo-terminal.
 const void* FoundTerminalModes();
 
@@ -17,6 +24,7 @@ int HostWakeDescriptor();
 struct HostSignals {
     bool resized = false;
     bool child_changed = false;
+    bool continued = false;  // continued after a stop (SIGCONT)
     int terminate = 0;  // SIGTERM or SIGHUP, once one came; 0 otherwise
 };
 HostSignals TakeHostSignals();

@@ -106,8 +106,12 @@ void LeaveUsersDirectory(int back) {
     close(back);
 }
 
-// A new size during the pop-up: the model is painted at the new size and
-// the presenter draws the pop-up's cells over it.
+bool pop_up_mouse = false;  // the pop-up's modes include mouse reporting
+
+// A new size, or kivopop continued after a stop, during the pop-up: the
+// pop-up's modes are set again (the shell may have changed them while
+// kivopop was stopped), the model is painted at the size and the presenter
+// draws the pop-up's cells over it.
 void OnResize() {
     int rows = 0, columns = 0;
     HostTerminalSize(rows, columns);
@@ -115,6 +119,7 @@ void OnResize() {
     NoteResize();
     if (rows < ScreenRows || columns < ScreenColumns) return;
     std::string out;
+    AppendPopUpModes(out, pop_up_mouse);
     AppendModelScreen(out);
     WriteHostTerminal(out);
     Cell now[CellCount];
@@ -129,6 +134,7 @@ void RunPopUpFrame(const PopUpHost& host) {
     const int back = EnterUsersDirectory(host.master, host.shell);
     const bool over_alt_screen = CursorOfModel().alt_screen || !TerminalHasAltScreen(TerminalAltScreenAnswer());
     const bool mouse = TerminalReportsMouse();
+    pop_up_mouse = mouse;
     std::string out;
     if (!over_alt_screen) out += "\x1b[?1049h";  // alternate screen, saving the cursor
     AppendPopUpModes(out, mouse);

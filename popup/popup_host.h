@@ -16,8 +16,9 @@ struct PopUpHost {
     HotKeyFilter& input_filter;
     std::string& pending_input;
     // Acts on the signals that came: a new window size goes to the child's
-    // pseudo-terminal and the model at once. Returns true when the size
-    // changed.
+    // pseudo-terminal and the model at once, raw mode comes back after a
+    // stop. Returns true when the pop-up must be drawn again (a new size,
+    // or continued after a stop).
     bool (*serve_signals)();
     // True once kivopop has to end (SIGTERM, SIGHUP, the terminal gone).
     bool (*ending)();

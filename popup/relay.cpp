@@ -74,13 +74,26 @@ bool ServeHostSignals() {
         ending_signal = signals.terminate;
     }
     if (signals.child_changed) ReapChild();
-    if (signals.resized) {
+    if (signals.continued) RetakeHostTerminal();
+    // The window may have changed while kivopop was stopped.
+    const bool redraw = signals.resized || signals.continued;
+    if (redraw) {
         int rows = 0, columns = 0;
         HostTerminalSize(rows, columns);
         ResizeChild(rows, columns);
         ResizeScreenModel(rows, columns);
     }
-    return signals.resized;
+    return redraw;
+}
+
+// A child that was stopped takes kivopop with it, as a job of the shell
+// that started kivopop; continued, both go on. Keys typed meanwhile go to
+// that shell, not to the stopped child.
+void StopWithChild() {
+    if (!TakeChildStop()) return;
+    StopAsAJob();
+    ServeHostSignals();
+    ContinueChild();
 }
 
 // Child output to the terminal and the model. While a pop-up is asked for,
@@ -230,6 +243,7 @@ void RelayLoop() {
         if (ready < 0 && errno != EINTR) break;
         if (!woken_by_pipe || (ready > 0 && fds[0].revents != 0)) ServeHostSignals();
         if (ending) break;
+        if (request_until == 0) StopWithChild();
         if (escape_until != 0 && MonotonicMs() >= escape_until && request_until == 0) {
             filter.Flush(to_child);
             escape_until = 0;

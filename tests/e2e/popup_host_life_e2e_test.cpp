@@ -179,4 +179,91 @@ TEST(PopUpHost, TerminationDuringAPopUpPutsTheScreenBackFirst) {
     EXPECT_FALSE(screen.MouseReporting());
     EXPECT_EQ(screen.Snapshot(), before) << Differences(screen.Snapshot(), before);
 }
+// kivopop as a job of an interactive shell with job control, which puts
+// its own terminal modes back whenever its job stops.
+PtyOptions UnderJobControl() {
+    PtyOptions options;
+    options.argv = {"/bin/bash", "--norc", "--noprofile", "-i"};
+    options.env["PS1"] = "outer$ ";
+    options.env["SHELL"] = "/bin/sh";
+    options.env["LANG"] = "C.UTF-8";
+    options.unset_env = {"KIVOPOP"};
+    return options;
+}
+
+int RowsShowing(const PtyScreen& screen, const std::string& text) {
+    int rows = 0;
+    for (int row = 1; row <= 25; ++row) rows += screen.RowText(row).find(text) != std::string::npos ? 1 : 0;
+    return rows;
+}
+
+// Starts kivopop in the outer shell; the process id of kivopop.
+int StartInner(PtyScreen& screen) {
+    EXPECT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "outer$") > 0; }, Long));
+    screen.Send("PS1='$ ' " + BinaryPath("kivopop") + " /bin/sh -i\r");
+    EXPECT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "KIVOPOP") > 0; }, Long));
+    screen.Send("echo host=$PPID\r");
+    int pid = 0;
+    EXPECT_TRUE(screen.WaitFor([&] {
+        const size_t at = screen.Output().rfind("host=");
+        if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(screen.Output()[at + 5]))) return false;
+        pid = std::atoi(screen.Output().c_str() + at + 5);
+        return screen.Output().find("\n", at) != std::string::npos;
+    }, Long));
+    return pid;
+}
+
+TEST(PopUpHost, ContinuedAfterAStopItTakesItsTerminalBack) {
+    PtyScreen screen(UnderJobControl());
+    const int kivopop = StartInner(screen);
+    ASSERT_GT(kivopop, 1);
+    ASSERT_EQ(kill(kivopop, SIGSTOP), 0);
+    ASSERT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "Stopped") > 0; }, Long));
+    screen.Send("fg\r");
+    screen.Settle(std::chrono::milliseconds(300));
+    screen.Send("echo once-$((40+2))\r");
+    ASSERT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "once-42") > 0; }, Long));
+    screen.Settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(RowsShowing(screen, "echo once-"), 1) << "each line echoed once";
+    // Alt-R comes through at once, not after an Enter.
+    screen.Send("\x1br");
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    screen.Send("\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    screen.Send("exit\r");
+    EXPECT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "outer$") > 1; }, Long));
+}
+
+TEST(PopUpHost, APopUpStoppedAndContinuedIsDrawnAgain) {
+    PtyScreen screen(UnderJobControl());
+    const int kivopop = StartInner(screen);
+    ASSERT_GT(kivopop, 1);
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    ASSERT_EQ(kill(kivopop, SIGSTOP), 0);
+    ASSERT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "Stopped") > 0; }, Long));
+    screen.Send("fg\r");
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpShown(screen) && RowsShowing(screen, "Stopped") == 0; }, Long))
+        << "the shell's lines painted over";
+    screen.Send("\x1b");
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    screen.Send("echo back-$((2+2))\r");
+    EXPECT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "back-4") > 0; }, Long));
+}
+
+TEST(PopUpHost, AStoppedChildStopsKivopopAsAJob) {
+    PtyScreen screen(UnderJobControl());
+    ASSERT_GT(StartInner(screen), 1);
+    screen.Send("kill -STOP $$\r");
+    // The outer shell has its terminal again: the job is stopped.
+    ASSERT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "Stopped") > 0; }, Long));
+    screen.Send("\x03");  // Ctrl-C reaches the outer shell, not the stopped one
+    screen.Send("fg\r");
+    screen.Settle(std::chrono::milliseconds(300));
+    screen.Send("echo alive-$((1+1))\r");
+    EXPECT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "alive-2") > 0; }, Long))
+        << "the child goes on with kivopop";
+    screen.Send("exit\r");
+    EXPECT_TRUE(screen.WaitFor([&] { return RowsShowing(screen, "outer$") > 1; }, Long));
+}
 }  // namespace
