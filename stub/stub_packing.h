@@ -1,5 +1,5 @@
 // Build tool part: packs the static reader program into a self-unpacking
-// stub: the unpacker program, the two plain fields, the compressed memory
+// stub: the unpacker program, the plain fields, the compressed memory
 // image of the reader. Used by seal_stub.
 #pragma once
 #include <cstddef>
@@ -14,8 +14,8 @@ struct PackedStub {
     std::string settings;      // the compression settings chosen
 };
 
-// The 20 bytes that hold the placeholders: the name field, four NULs, the
-// page-count field.
+// The 21 bytes that hold the placeholders: the name field, four NULs, the
+// page-count field, the text kind field.
 std::string FieldPlaceholders();
 
 // Where the placeholders are in image; fails with a reason in error unless

@@ -190,42 +190,35 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
     return z.past_end * 8 > z.bit_count ? 0 : pos;
 }
 
-// Undoes the sealing's filter of the code: the 32-bit operands of calls and
-// jumps (E8, E9) whose top byte is 00 or FF were turned from relative into
-// absolute offsets within 25 bits, which makes repeated calls to one
-// function repeat their bytes.
-inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+// The sealing's filter of the code and its undoing: the 32-bit operands of
+// calls and jumps (E8, E9) whose top byte is 00 or FF become absolute
+// offsets within 25 bits (the top byte stays 00 or FF), which makes repeated
+// calls to one function repeat their bytes. An E8 or E9 within three bytes
+// after one that is left as it is stays as it is too: converting it could
+// change the top byte that the other's test reads, and the undoing would
+// then part from the filter.
+template <bool Undo>
+inline void ConvertCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+    uint64_t free_from = 0;  // past the three bytes after the last E8 or E9 left alone
     for (uint64_t i = 0; i + 5 <= size;) {
         uint32_t operand;
         __builtin_memcpy(&operand, code + i + 1, 4);
-        if ((code[i] & 0xFE) == 0xE8 && ((operand + 0x01000000u) >> 25) == 0) {
-            operand -= static_cast<uint32_t>(offset + i + 5);
+        const bool call = (code[i] & 0xFE) == 0xE8;
+        if (call && i >= free_from && ((operand + 0x01000000u) >> 25) == 0) {
+            const uint32_t target = static_cast<uint32_t>(offset + i + 5);
+            operand = Undo ? operand - target : operand + target;
             operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
             __builtin_memcpy(code + i + 1, &operand, 4);
             i += 5;
         } else {
+            if (call) free_from = i + 4;
             ++i;
         }
     }
 }
 
-// The sealing's filter, which UnfilterCalls undoes: for E8 and E9 with
-// an operand whose top byte is 00 or FF, the operand becomes the target's
-// offset, kept within 25 bits so that the top byte stays 00 or FF.
-inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
-    for (uint64_t i = 0; i + 5 <= size;) {
-        uint32_t operand;
-        __builtin_memcpy(&operand, code + i + 1, 4);
-        if ((code[i] & 0xFE) == 0xE8 && ((operand + 0x01000000u) >> 25) == 0) {
-            operand += static_cast<uint32_t>(offset + i + 5);
-            operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
-            __builtin_memcpy(code + i + 1, &operand, 4);
-            i += 5;
-        } else {
-            ++i;
-        }
-    }
-}
+inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { ConvertCalls<true>(code, size, offset); }
+inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { ConvertCalls<false>(code, size, offset); }
 
 // Filled in by the sealing step (seal_stub), which finds the structure in
 // the unpacker by its magic number. Addresses are those of the running stub.

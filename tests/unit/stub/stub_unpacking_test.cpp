@@ -91,4 +91,21 @@ TEST(StubUnpacking, CallFilterIsUndoneExactly) {
         EXPECT_TRUE(code == original) << seed;
     }
 }
+
+// Code where a call's operand begins inside the operand of an E8 that is no
+// call (its top byte 3C is neither 00 nor FF): the call's converted low
+// byte lands where that E8's test reads, and the undoing must still not
+// take the E8 for a call. Every offset of the pair within the code, since
+// the converted bytes follow from where the call lies.
+TEST(StubUnpacking, CallInsideAnOperandThatIsNoCallIsUndoneExactly) {
+    const std::string pair("\xc8\x75\xe8\x31\xf6\xe8\x3c\xfd\xff\xff\xe9\x05\x02\x00\x00", 15);
+    for (uint64_t offset = 0; offset < 0x200; ++offset) {
+        const std::string original = std::string("\x90\x90\x90", 3) + pair + std::string(8, '\x90');
+        std::string code = original;
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(code.data());
+        stub_unpacking::FilterCalls(bytes, code.size(), offset);
+        stub_unpacking::UnfilterCalls(bytes, code.size(), offset);
+        ASSERT_TRUE(code == original) << offset;
+    }
+}
 }  // namespace
