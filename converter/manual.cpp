@@ -31,7 +31,7 @@ std::string ManualDirectoryOverride;
 namespace {
 const char* const ManualName = "KIVO-DOC.EXE";
 // Screen save area around the documentation: 25 rows of 80 cells.
-uint8_t screen_save_area[25 * 80 * 2];
+Cell screen_save_area[25 * 80];
 
 bool Outside(size_t i, int64_t offset, int64_t length) {
     return static_cast<int64_t>(i) < offset || static_cast<int64_t>(i) >= offset + length;

@@ -69,7 +69,7 @@ int PcColour(VTermColor colour, bool foreground) {
     return NearestPc(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
-// Text memory as near to the model as CP437 and the PC colours come.
+// Text memory as near to the model as the PC colours come.
 void FillTextMemoryFromModel() {
     VTermScreenCell cell;
     for (int row = 1; row <= ScreenRows; ++row) {
@@ -77,12 +77,13 @@ void FillTextMemoryFromModel() {
             Cell& target = CellAt(row, column);
             target = Cell();
             if (!ModelCell(row - 1, column - 1, cell)) continue;
+            // A wide character's second cell holds -1 in the model.
             const uint32_t c = cell.chars[0];
-            int code = c == 0 || c == static_cast<uint32_t>(-1) ? ' ' : UnicodeToCp437(c);
-            if (code < 0) code = '?';
+            const bool right = c == static_cast<uint32_t>(-1) && column > 1 &&
+                               CellAt(row, column - 1).character != ' ';
+            target.character = right ? WideCharacterRight : c == 0 || c > 0x10FFFF ? U' ' : c;
             int fg = PcColour(cell.fg, true), bg = PcColour(cell.bg, false);
             if (cell.attrs.reverse) std::swap(fg, bg);
-            target.character = static_cast<uint8_t>(code);
             target.attribute = static_cast<uint8_t>((cell.attrs.blink ? 0x80 : 0) | (bg & 7) << 4 | fg);
         }
     }

@@ -4,6 +4,7 @@
 #include "screen/drawing.h"
 
 #include "backend.h"
+#include "cp437.h"
 #include "input/mouse.h"
 #include "screen/text_memory.h"
 
@@ -16,7 +17,7 @@ bool OnScreen(int row, int column) {
 
 // Writes one cell; cells off the screen are dropped, so no caller can write
 // outside text memory.
-void PutCell(int row, int column, uint8_t character, int colour, bool keep_allowed) {
+void PutCell(int row, int column, char32_t character, int colour, bool keep_allowed) {
     if (!OnScreen(row, column)) return;
     Cell& cell = CellAt(row, column);
     cell.character = character;
@@ -29,7 +30,7 @@ void PutCell(int row, int column, uint8_t character, int colour, bool keep_allow
 void PutText(const std::string& text, int row, int column, int colour, bool keep_allowed) {
     for (char ch : text) {
         if (row > ScreenRows) return;
-        PutCell(row, column, static_cast<uint8_t>(ch), colour, keep_allowed);
+        PutCell(row, column, Cp437ToUnicode(static_cast<uint8_t>(ch)), colour, keep_allowed);
         if (++column > ScreenColumns) {
             column = 1;
             ++row;
@@ -100,10 +101,11 @@ void DrawBox(int top, int left, int bottom, int right, int style, int colour, in
         // Corners on the top and bottom rows, verticals between them.
         bool edge = row == top || row == bottom;
         int corner = row == top ? 2 : 4;
-        PutCell(row, left, edge ? pieces[corner] : pieces[1], colour, true);
+        PutCell(row, left, Cp437ToUnicode(edge ? pieces[corner] : pieces[1]), colour, true);
         if (edge)
-            for (int column = left + 1; column < right; ++column) PutCell(row, column, pieces[0], colour, true);
-        PutCell(row, right, edge ? pieces[corner + 1] : pieces[1], colour, true);
+            for (int column = left + 1; column < right; ++column)
+                PutCell(row, column, Cp437ToUnicode(pieces[0]), colour, true);
+        PutCell(row, right, Cp437ToUnicode(edge ? pieces[corner + 1] : pieces[1]), colour, true);
     }
 }
 
@@ -150,11 +152,22 @@ int GetCursorRow() { return Cursor().row; }
 
 int GetCursorColumn() { return Cursor().column; }
 
-// A cell off the screen reads as 0.
+void WriteCells(int row, int column, const char32_t* characters, int count, int colour) {
+    for (int i = 0; i < count; ++i) PutCell(row, column + i, characters[i], colour, false);
+}
+
+void RecolourCell(int row, int column, int colour) {
+    if (OnScreen(row, column)) CellAt(row, column).attribute = static_cast<uint8_t>(colour);
+}
+
+// A cell off the screen reads as 0; a character that code page 437 lacks
+// (a wide character's second cell too) as '?'.
 int ReadCell(int row, int column, int want_attribute) {
     if (!OnScreen(row, column)) return 0;
     const Cell& cell = CellAt(row, column);
-    return want_attribute == 0 ? cell.character : cell.attribute;
+    if (want_attribute != 0) return cell.attribute;
+    const int code = UnicodeToCp437(cell.character);
+    return code < 0 ? '?' : code;
 }
 
 bool SetTextMode(int columns, int rows) {
@@ -193,21 +206,18 @@ int GetMonitorKind() {
     return kind;
 }
 
-void SaveRegion(int top, int left, int bottom, int right, uint8_t* buffer) {
+void SaveRegion(int top, int left, int bottom, int right, Cell* buffer) {
     MouseHide();
     for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column) {
-            Cell cell = OnScreen(row, column) ? CellAt(row, column) : Cell{};
-            *buffer++ = cell.character;
-            *buffer++ = cell.attribute;
-        }
+        for (int column = left; column <= right; ++column)
+            *buffer++ = OnScreen(row, column) ? CellAt(row, column) : Cell{};
     ShowPointerAfterCopy();
 }
 
-void RestoreRegion(int top, int left, int bottom, int right, const uint8_t* buffer) {
+void RestoreRegion(int top, int left, int bottom, int right, const Cell* buffer) {
     MouseHide();
     for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column, buffer += 2)
-            if (OnScreen(row, column)) CellAt(row, column) = Cell{buffer[0], buffer[1]};
+        for (int column = left; column <= right; ++column, ++buffer)
+            if (OnScreen(row, column)) CellAt(row, column) = *buffer;
     ShowPointerAfterCopy();
 }

@@ -3,7 +3,9 @@
 // changes are written only when the next cell needs them.
 #include "screen/presenter.h"
 
+#include "char_width.h"
 #include "cp437.h"
+#include "utf8.h"
 #include "input/input.h"
 #include "input/mouse.h"
 #include "screen/text_memory.h"
@@ -11,8 +13,10 @@
 namespace {
 constexpr int CellCount = ScreenRows * ScreenColumns;
 
-// What the terminal shows, as attribute * 256 + character per cell.
-uint16_t shown[CellCount];
+// What the terminal shows in each cell, in zeroed storage: cells start as
+// blanks, and blanks would cost the program file a filled array.
+alignas(Cell) unsigned char shown_storage[sizeof(Cell) * CellCount];
+Cell* const shown = reinterpret_cast<Cell*>(shown_storage);
 bool redraw_all = true;
 bool monochrome = false;
 int terminal_rows = ScreenRows, terminal_columns = ScreenColumns;
@@ -100,15 +104,27 @@ void AppendAttribute(std::string& out, int attribute) {
     written_attribute = AttributeKey(attribute);
 }
 
-// A glyph as 7-bit bytes: ASCII, or a piece of the DEC line-drawing set.
-void AppendSevenBit(std::string& out, uint8_t code) {
-    const int glyph = Cp437SevenBit(code);
+// A character as 7-bit bytes: the stand-in of its PC glyph (ASCII, or a
+// piece of the DEC line-drawing set), else '?'.
+void AppendSevenBit(std::string& out, char32_t character) {
+    const int code = character < 0x7F ? static_cast<int>(character) : UnicodeToCp437(character);
+    const int glyph = code < 0 ? '?' : Cp437SevenBit(static_cast<uint8_t>(code));
     const bool wanted = glyph >= 0x80;
     if (wanted != line_drawing) {
         out += wanted ? "\x1b(0" : "\x1b(B";  // SCS: G0 is DEC line drawing / ASCII
         line_drawing = wanted;
     }
     out += static_cast<char>(glyph & 0x7F);
+}
+
+// No cell reaches the terminal as a control: C0 controls and DEL show as
+// their PC glyphs, C1 controls and what is no character as U+FFFD.
+char32_t Shown(char32_t character) {
+    if (character < 0x20 || character == 0x7F) return Cp437ToUnicode(static_cast<uint8_t>(character));
+    if ((character >= 0x80 && character < 0xA0) || (character >= 0xD800 && character < 0xE000) ||
+        character > 0x10FFFF)
+        return 0xFFFD;
+    return character;
 }
 
 // " one row taller", " 3 columns wider": how much the window lacks.
@@ -192,31 +208,62 @@ void PresentTo(std::string& out) {
     }
     const Cell* memory = TextMemory();
     for (int index = 0; index < CellCount; ++index) {
-        uint16_t value = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
-        if (index == pointer_index) {
+        const int column = index % ScreenColumns + 1;
+        Cell value = memory[index];
+        const bool right = value.character == WideCharacterRight;
+        // A wide character: its first cell, with a second cell to its right
+        // on the same row. Both are written as one character in the first
+        // cell's attribute (as "??" in 7-bit); a second cell without its
+        // first is a blank, and so is a wide or zero-width character with no
+        // room of its own.
+        const bool wide = !right && column < ScreenColumns &&
+                          memory[index + 1].character == WideCharacterRight &&
+                          CharacterWidth(value.character) == 2;
+        if (right) {
+            const bool after_wide =
+                column > 1 && memory[index - 1].character != WideCharacterRight &&
+                CharacterWidth(memory[index - 1].character) == 2;
+            if (after_wide && !seven_bit) continue;  // written with its first cell
+            value.character = after_wide ? '?' : ' ';
+        } else if (!wide && !SurelyNarrow(value.character) && CharacterWidth(value.character) != 1) {
+            value.character = ' ';
+        }
+        const int cells = wide && !seven_bit ? 2 : 1;
+        if (index == pointer_index || (cells == 2 && index + 1 == pointer_index)) {
             // On a monochrome display the pointer turns reverse video to normal
             // and normal to reverse, so that it shows on the command bar too.
+            int attribute = value.attribute;
             if (monochrome)
-                value ^= (value & 0x7000) != 0 ? value & 0x7000 : 0x7000;
+                attribute ^= (attribute & 0x70) != 0 ? attribute & 0x70 : 0x70;
             else
-                value = MousePointerApply(value);
+                attribute = MousePointerApply(static_cast<uint16_t>(attribute << 8)) >> 8;
+            value.attribute = static_cast<uint8_t>(attribute);
         }
-        if (!full && shown[index] == value) continue;
-        int row = index / ScreenColumns + 1;
-        int column = index % ScreenColumns + 1;
+        const bool same = shown[index].character == value.character &&
+                          shown[index].attribute == value.attribute && shown[index].mark == value.mark &&
+                          (column == ScreenColumns ||
+                           (shown[index + 1].character == WideCharacterRight) == (cells == 2));
+        if (!full && same) continue;
+        const int row = index / ScreenColumns + 1;
         if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
-        if (AttributeKey(value >> 8) != written_attribute) AppendAttribute(out, value >> 8);
-        if (seven_bit)
-            AppendSevenBit(out, static_cast<uint8_t>(value & 0xFF));
-        else
-            AppendCp437AsUtf8(out, static_cast<uint8_t>(value & 0xFF));
+        if (AttributeKey(value.attribute) != written_attribute) AppendAttribute(out, value.attribute);
+        if (seven_bit) {
+            AppendSevenBit(out, value.character);
+        } else {
+            AppendUtf8(out, Shown(value.character));
+            if (value.mark != 0) AppendUtf8(out, value.mark);
+        }
         shown[index] = value;
+        if (cells == 2) shown[index + 1] = Cell{WideCharacterRight, value.attribute};
         // After the last column the terminal's cursor position depends on
-        // its wrapping rules, so the next cell moves there explicitly.
-        if (column == ScreenColumns)
+        // its wrapping rules, and after a character whose width terminals
+        // may count otherwise, on their tables: the next cell moves there
+        // explicitly.
+        if (column + cells > ScreenColumns ||
+            (!seven_bit && (cells == 2 || value.mark != 0 || !SurelyNarrow(value.character))))
             terminal_row = terminal_column = 0;
         else
-            ++terminal_column;
+            terminal_column += cells;
     }
     if (line_drawing) out += "\x1b(B";  // SCS: G0 is ASCII again, as every frame ends
     line_drawing = false;
@@ -229,8 +276,7 @@ void InvalidatePresenter() { redraw_all = true; }
 
 void MarkPresenterShown() {
     const Cell* memory = TextMemory();
-    for (int index = 0; index < CellCount; ++index)
-        shown[index] = static_cast<uint16_t>(memory[index].attribute << 8 | memory[index].character);
+    for (int index = 0; index < CellCount; ++index) shown[index] = memory[index];
     redraw_all = false;
     notice_shown = false;
     written_attribute = -1;

@@ -1,6 +1,7 @@
 // Turns text memory into terminal bytes: only the cells that differ from what
-// the terminal already shows, CUP and SGR only where needed, CP437 as UTF-8,
-// the mouse pointer and the cursor. No I/O: the backend writes the bytes.
+// the terminal already shows, CUP and SGR only where needed, characters as
+// UTF-8 (a wide one in two columns) or as 7-bit stand-ins, the mouse pointer
+// and the cursor. No I/O: the backend writes the bytes.
 #pragma once
 #include <string>
 

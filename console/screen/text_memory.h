@@ -1,5 +1,6 @@
-// The emulated text memory: an 80 x 25 grid of (CP437 character, attribute)
-// cells with the cursor, the screen colour and the video state. Drawing
+// The emulated text memory: an 80 x 25 grid of (character, attribute) cells
+// with the cursor, the screen colour and the video state. A cell holds any
+// Unicode scalar value; a PC byte is written as its glyph's value. Drawing
 // changes this memory only; the presenter shows it on the terminal.
 #pragma once
 #include <cstdint>
@@ -8,9 +9,13 @@ constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;
 
 struct Cell {
-    uint8_t character = ' ';
+    char32_t character = ' ';
     uint8_t attribute = 7;
+    uint16_t mark = 0;  // a combining mark joined to the character, or 0
 };
+// The character of the second cell of a wide character (two columns): the
+// first cell holds the character itself.
+constexpr char32_t WideCharacterRight = 0x110000;
 
 // Cell at 1-based (row, column); callers keep inside 1..25, 1..80.
 Cell& CellAt(int row, int column);

@@ -28,7 +28,7 @@ void NextRow(CursorShape& cursor) {
 
 // One character at the cursor, keeping the cell's attribute.
 void PutCharacter(CursorShape& cursor, char character) {
-    CellAt(cursor.row, cursor.column).character = static_cast<uint8_t>(character);
+    CellAt(cursor.row, cursor.column).character = Cp437ToUnicode(static_cast<uint8_t>(character));
     if (++cursor.column > ScreenColumns) {
         cursor.column = 1;
         NextRow(cursor);

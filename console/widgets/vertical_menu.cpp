@@ -2,6 +2,7 @@
 // the cursor and paging keys move the highlight, any other key ends the menu.
 #include "widgets/vertical_menu.h"
 
+#include "cp437.h"
 #include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "screen/text_memory.h"
@@ -15,7 +16,7 @@ void WriteMemory(const std::string& text, int row, int column, int colour) {
         if (index >= ScreenRows * ScreenColumns) return;
         if (index >= 0) {
             Cell& cell = CellAt(index / ScreenColumns + 1, index % ScreenColumns + 1);
-            cell.character = static_cast<uint8_t>(ch);
+            cell.character = Cp437ToUnicode(static_cast<uint8_t>(ch));
             cell.attribute = static_cast<uint8_t>(colour);
         }
         ++index;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "utf8.h"
 #include "headless_backend.h"
 #include "input/mouse.h"
 #include "screen/text_memory.h"
@@ -20,7 +21,7 @@ std::string RegionText(int top, int left, int bottom, int right) {
     std::string text;
     for (int row = top; row <= bottom; ++row) {
         if (row > top) text += '\n';
-        for (int column = left; column <= right; ++column) AppendCp437AsUtf8(text, CellAt(row, column).character);
+        for (int column = left; column <= right; ++column) AppendUtf8(text, CellAt(row, column).character);
     }
     return text;
 }
@@ -325,15 +326,15 @@ TEST_F(Drawing, ColumnsLeftOutKeepTheCurrentNumber) {
 TEST_F(Drawing, SaveAndRestoreRegion) {
     for (int row = 1; row <= ScreenRows; ++row)
         for (int column = 1; column <= ScreenColumns; ++column)
-            CellAt(row, column) = Cell{static_cast<uint8_t>('A' + (row + column) % 26), static_cast<uint8_t>(row)};
-    std::vector<uint8_t> buffer(3 * 4 * 2, 0xEE);
+            CellAt(row, column) = Cell{static_cast<char32_t>('A' + (row + column) % 26), static_cast<uint8_t>(row)};
+    std::vector<Cell> buffer(3 * 4, Cell{0xEE, 0xEE});
     SaveRegion(2, 78, 4, 80, buffer.data());
-    EXPECT_EQ(buffer[0], 'A' + (2 + 78) % 26);  // row 2, column 78: character, then attribute
-    EXPECT_EQ(buffer[1], 2);
-    EXPECT_EQ(buffer[3 * 2], 'A' + (3 + 78) % 26);  // row 3 follows right after the 3 cells of row 2
-    EXPECT_EQ(buffer[3 * 2 + 1], 3);
-    EXPECT_EQ(buffer[8 * 2], 'A' + (4 + 80) % 26);
-    EXPECT_EQ(buffer[8 * 2 + 1], 4);
+    EXPECT_EQ(buffer[0].character, 'A' + (2 + 78) % 26);  // row 2, column 78
+    EXPECT_EQ(buffer[0].attribute, 2);
+    EXPECT_EQ(buffer[3].character, 'A' + (3 + 78) % 26);  // row 3 follows right after the 3 cells of row 2
+    EXPECT_EQ(buffer[3].attribute, 3);
+    EXPECT_EQ(buffer[8].character, 'A' + (4 + 80) % 26);
+    EXPECT_EQ(buffer[8].attribute, 4);
 
     ClearRect(1, 1, 25, 80, 0x70);
     RestoreRegion(2, 78, 4, 80, buffer.data());
@@ -349,7 +350,7 @@ TEST_F(Drawing, WholeScreenRoundTrip) {
     DrawBox(1, 1, 25, 80, 1, 31);
     WriteAt("KIVO", 1, 37, 31);
     std::string before = RegionText(1, 1, 25, 80);
-    std::vector<uint8_t> buffer(4000);
+    std::vector<Cell> buffer(2000);
     SaveRegion(1, 1, 25, 80, buffer.data());
     ClearScreen();
     RestoreRegion(1, 1, 25, 80, buffer.data());
@@ -361,7 +362,7 @@ TEST_F(Drawing, RegionOperationsShowThePointerAfterwards) {
     int present = 0;
     MouseReset(present);
     ASSERT_NE(present, 0);
-    uint8_t buffer[2 * 2 * 2];
+    Cell buffer[2 * 2];
     MouseHide();
     MouseHide();  // hidden three deep, counting the reset
     SaveRegion(1, 1, 2, 2, buffer);
@@ -375,7 +376,7 @@ TEST_F(Drawing, RegionOperationsWithoutAMouse) {
     SetMouseAvailable(false);
     int present = -1;
     MouseReset(present);
-    uint8_t buffer[2];
+    Cell buffer[1];
     SaveRegion(1, 1, 1, 1, buffer);
     RestoreRegion(1, 1, 1, 1, buffer);
     EXPECT_FALSE(MousePointerShown());

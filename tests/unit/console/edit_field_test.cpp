@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_text.h"
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ protected:
 
 std::string RowText(int row, int column, int length) {
     std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>(CellAt(row, column + i).character);
+    for (int i = 0; i < length; ++i) text += CellByte(CellAt(row, column + i));
     return text;
 }
 

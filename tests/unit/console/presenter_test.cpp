@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "utf8.h"
 #include "screen/drawing.h"
 #include "headless_backend.h"
 #include "input/mouse.h"
@@ -123,7 +124,7 @@ TEST_F(Presenter, FullRedrawResetsAndWritesEveryCell) {
     EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);  // starts with a reset and a clear
     std::string expected;
     for (int row = 1; row <= ScreenRows; ++row)
-        for (int column = 1; column <= ScreenColumns; ++column) AppendCp437AsUtf8(expected, CellAt(row, column).character);
+        for (int column = 1; column <= ScreenColumns; ++column) AppendUtf8(expected, CellAt(row, column).character);
     EXPECT_EQ(WithoutSequences(out), expected);
     EXPECT_EQ(Count(out, "\x1b[0;97;44m"), 24u);  // row 1 on, then at column 80 of rows 2-24
     EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
@@ -132,7 +133,7 @@ TEST_F(Presenter, FullRedrawResetsAndWritesEveryCell) {
 
 TEST_F(Presenter, NoByteOfTheScreenReachesTheTerminalAsAControl) {
     for (int code = 0; code < 256; ++code) {
-        CellAt(code / 80 + 1, code % 80 + 1) = Cell{static_cast<uint8_t>(code), static_cast<uint8_t>(code)};
+        CellAt(code / 80 + 1, code % 80 + 1) = Cell{Cp437ToUnicode(static_cast<uint8_t>(code)), static_cast<uint8_t>(code)};
     }
     InvalidatePresenter();
     std::string out = Frame();
@@ -140,6 +141,33 @@ TEST_F(Presenter, NoByteOfTheScreenReachesTheTerminalAsAControl) {
     std::string glyphs;
     for (int code = 0; code < 256; ++code) AppendCp437AsUtf8(glyphs, static_cast<uint8_t>(code));
     EXPECT_EQ(WithoutSequences(out).substr(0, glyphs.size()), glyphs);
+}
+
+// Cells hold any value: the controls among them (C0, DEL, C1) and values
+// that are no character still never reach the terminal as controls.
+TEST_F(Presenter, NoCharacterOfACellReachesTheTerminalAsAControl) {
+    struct Case {
+        char32_t character;
+        const char* shown;
+    } cases[] = {
+        {0x1B, "\u2190"},  // ESC as its PC glyph
+        {0x09, "\u25cb"},
+        {0x7F, "\u2302"},
+        {0x85, "\ufffd"},  // NEL
+        {0x9B, "\ufffd"},  // CSI
+        {0xD800, "\ufffd"},
+        {0x10FFFF + 2, "\ufffd"},
+        {0x00E9, "\u00e9"},
+    };
+    for (const Case& c : cases) {
+        ResetTextMemory();
+        CellAt(1, 1) = Cell{c.character, 7};
+        InvalidatePresenter();
+        const std::string out = Frame();
+        EXPECT_EQ(FirstBadByte(out), -1) << static_cast<unsigned>(c.character);
+        EXPECT_EQ(WithoutSequences(out).substr(0, std::string(c.shown).size()), c.shown)
+            << static_cast<unsigned>(c.character);
+    }
 }
 
 TEST_F(Presenter, PcColoursInTerminalNumbers) {
@@ -409,5 +437,57 @@ TEST_F(Presenter, SmallTerminalShowsANoticeUntilLargeEnough) {
     EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
     EXPECT_NE(out.find("TEXT"), std::string::npos);
     EXPECT_NE(out.find("MORE"), std::string::npos);
+    EXPECT_EQ(Frame(), "");
+}
+
+// A wide character takes its cell and the next: one character for both in
+// a UTF-8 locale, the next cell placed explicitly (terminals' width tables
+// differ), "??" in 7-bit; a second cell without its first shows as a blank
+// (as the blank screen was, so nothing is written); a wide character that
+// gives way to two narrow ones is written over in both cells.
+TEST_F(Presenter, WideCharacterFillsTwoCells) {
+    struct Case {
+        const char* what;
+        bool seven_bit;
+        std::vector<Cell> row;  // from column 10
+        const char* text;       // what the frame writes, sequences removed
+        size_t moves;           // cursor moves on row 3
+    } cases[] = {
+        {"wide, then narrow", false, {{0x4E2D, 7}, {WideCharacterRight, 7}, {'x', 7}}, "\xe4\xb8\xadx", 2},
+        {"two wide", false,
+         {{0x4E2D, 7}, {WideCharacterRight, 7}, {0x1F600, 7}, {WideCharacterRight, 7}},
+         "\xe4\xb8\xad\xf0\x9f\x98\x80", 2},
+        {"7-bit", true, {{0x4E2D, 7}, {WideCharacterRight, 7}, {'x', 7}}, "??x", 1},
+        {"a second cell alone", false, {{'a', 7}, {WideCharacterRight, 7}, {WideCharacterRight, 7}}, "a", 1},
+    };
+    for (const Case& c : cases) {
+        SetPresenterSevenBit(c.seven_bit);
+        ResetTextMemory();
+        InvalidatePresenter();
+        Frame();
+        for (size_t i = 0; i < c.row.size(); ++i) CellAt(3, 10 + static_cast<int>(i)) = c.row[i];
+        const std::string out = Frame();
+        EXPECT_EQ(WithoutSequences(out), c.text) << c.what;
+        EXPECT_EQ(Count(out, "\x1b[3;"), c.moves) << c.what;
+        if (c.moves == 2) {
+            EXPECT_NE(out.find("\x1b[3;12H"), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(Frame(), "") << c.what;
+    }
+    SetPresenterSevenBit(false);
+    ResetTextMemory();
+    InvalidatePresenter();
+    Frame();
+    CellAt(3, 10) = Cell{0x4E2D, 7};
+    CellAt(3, 11) = Cell{WideCharacterRight, 7};
+    Frame();
+    CellAt(3, 10) = Cell{'a', 7};
+    CellAt(3, 11) = Cell{'b', 7};
+    EXPECT_EQ(WithoutSequences(Frame()), "ab");
+    // Only the second cell changes back: the wide character is written whole.
+    CellAt(3, 10) = Cell{0x4E2D, 7};
+    CellAt(3, 11) = Cell{WideCharacterRight, 7};
+    Frame();
+    CellAt(3, 10) = Cell{0x4E2D, 7};
     EXPECT_EQ(Frame(), "");
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_text.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@
 namespace {
 std::string RowText(int row) {
     std::string text;
-    for (int column = 1; column <= ScreenColumns; ++column) text += static_cast<char>(CellAt(row, column).character);
+    for (int column = 1; column <= ScreenColumns; ++column) text += CellByte(CellAt(row, column));
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

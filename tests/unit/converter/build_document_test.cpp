@@ -2,6 +2,8 @@
 // text copied in blocks, the space test, and failures that leave an existing
 // target byte for byte with no temporary file behind.
 #include <gtest/gtest.h>
+
+#include "cell_text.h"
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -107,7 +109,7 @@ protected:
         for (int row = ScreenRows; row >= 1; --row) {
             std::string text;
             for (int column = 3; column <= ScreenColumns; ++column)
-                text += static_cast<char>(CellAt(row, column).character);
+                text += CellByte(CellAt(row, column));
             while (!text.empty() && text.back() == ' ') text.pop_back();
             if (!text.empty()) return text;
         }

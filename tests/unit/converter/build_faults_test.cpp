@@ -2,6 +2,8 @@
 // kill -9, a file-size limit, and a target that is a symbolic link. The old
 // target stays as it was and nothing else is left in the directory.
 #include <gtest/gtest.h>
+
+#include "cell_text.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,7 @@ protected:
         for (int row = ScreenRows; row >= 1; --row) {
             std::string text;
             for (int column = 3; column < ScreenColumns; ++column)
-                text += static_cast<char>(CellAt(row, column).character);
+                text += CellByte(CellAt(row, column));
             while (!text.empty() && text.back() == ' ') text.pop_back();
             if (!text.empty()) return text;
         }
@@ -129,7 +131,7 @@ int BuildUnderFileSizeLimit() {
     std::string message;
     for (int row = ScreenRows; row >= 1 && message.empty(); --row) {
         for (int column = 3; column < ScreenColumns; ++column)
-            message += static_cast<char>(CellAt(row, column).character);
+            message += CellByte(CellAt(row, column));
         while (!message.empty() && message.back() == ' ') message.pop_back();
     }
     if (message != "Cannot write the target file in full.") return 1;

@@ -3,6 +3,8 @@
 // scripted typing and helpers to read the screen and the directory back.
 #pragma once
 #include <gtest/gtest.h>
+
+#include "cell_text.h"
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +50,7 @@ struct Frame {
     // 79) from a column on, trailing blanks removed.
     std::string Text(int row, int column = 2) const {
         std::string text;
-        for (int c = column; c < ScreenColumns; ++c) text += static_cast<char>(At(row, c).character);
+        for (int c = column; c < ScreenColumns; ++c) text += CellByte(At(row, c));
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }

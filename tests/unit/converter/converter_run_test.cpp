@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "cell_text.h"
 #include "converter_fixture.h"
 #include "document_layout.h"
 #include "headless_backend.h"
@@ -70,8 +71,8 @@ TEST_F(RunTest, FrameAndTitleInTheBarColourOfTheDisplay) {
         HeadlessSetMonitorKind(c.monitor_kind);
         Run({});
         const Frame screen = ClosingScreen();
-        EXPECT_EQ(screen.At(1, 1).character, 0xC9) << c.monitor_kind;    // double top left
-        EXPECT_EQ(screen.At(25, 80).character, 0xBC) << c.monitor_kind;  // double bottom right
+        EXPECT_EQ(CellByte(screen.At(1, 1)), static_cast<char>(0xC9)) << c.monitor_kind;    // double top left
+        EXPECT_EQ(CellByte(screen.At(25, 80)), static_cast<char>(0xBC)) << c.monitor_kind;  // double bottom right
         EXPECT_EQ(screen.At(1, 1).attribute, c.bar_colour) << c.monitor_kind;
         EXPECT_EQ(screen.Text(1, 37).substr(0, 4), "KIVO") << c.monitor_kind;
         EXPECT_EQ(screen.At(1, 37).attribute, c.bar_colour) << c.monitor_kind;

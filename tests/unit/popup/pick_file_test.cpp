@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_text.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ std::vector<std::string> Numbered(int count) {
 
 std::string Cells(int row, int column, int length) {
     std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>(CellAt(row, column + i).character);
+    for (int i = 0; i < length; ++i) text += CellByte(CellAt(row, column + i));
     return text;
 }
 

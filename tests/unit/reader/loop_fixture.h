@@ -3,6 +3,8 @@
 // of the frames the reader presents while it waits.
 #pragma once
 #include <gtest/gtest.h>
+
+#include "cell_text.h"
 #include <unistd.h>
 
 #include <string>
@@ -45,7 +47,7 @@ inline std::string BoxRow(char left, int inner, char fill, char right) {
 inline std::string ScreenRow(int row) {
     std::string text;
     for (int column = 1; column <= ScreenColumns; ++column)
-        text += static_cast<char>(CellAt(row, column).character);
+        text += CellByte(CellAt(row, column));
     return text;
 }
 
@@ -60,7 +62,7 @@ struct Frame {
     std::string Row(int row) const {
         std::string text;
         for (int column = 1; column <= ScreenColumns; ++column)
-            text += static_cast<char>(At(row, column).character);
+            text += CellByte(At(row, column));
         return text;
     }
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_text.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -30,7 +32,7 @@ const std::string Exit =
 
 std::string ScreenRow(int row) {
     std::string text;
-    for (int column = 1; column <= ScreenColumns; ++column) text += static_cast<char>(CellAt(row, column).character);
+    for (int column = 1; column <= ScreenColumns; ++column) text += CellByte(CellAt(row, column));
     return text;
 }
 
