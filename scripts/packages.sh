@@ -1,12 +1,20 @@
 # Debian packages that the build (and, with "tests", the tests; with "bench",
-# the benchmarks) need; installs the missing ones through apt-get, as root
-# (sudo when not root).
+# the benchmarks; with "fuzz", the libFuzzer targets) need; installs the
+# missing ones through apt-get, as root (sudo when not root).
 kivo_install_packages() {
   # dpkg-dev and file: cpack computes the Debian package's Depends with them.
   # libvterm: kivopop's model of the screen (and the tests' terminal).
   local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libdeflate-dev)
+  # The tests start a print scheduler of their own (CUPS with a PDF
+  # printer), check the package with lintian and python3-debian (its
+  # copyright file), and render the man pages.
   if [ "${1:-}" = tests ]; then
-    wanted+=(libgtest-dev zlib1g-dev cups cups-client printer-driver-cups-pdf less lintian groff mandoc man-db)
+    wanted+=(libgtest-dev zlib1g-dev cups cups-client printer-driver-cups-pdf less lintian python3-debian
+             groff mandoc man-db)
+  fi
+  # The fuzz targets build with clang and its libFuzzer, beside the tests.
+  if [ "${1:-}" = fuzz ]; then
+    wanted+=(clang libclang-rt-dev libgtest-dev zlib1g-dev)
   fi
   # The benchmarks measure against less and tmux.
   if [ "${1:-}" = bench ]; then

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as CI checks it, one step a mode:
 #   build     make it with cpack and unpack it into a temporary root
-#   lintian   no lintian errors
+#   lintian   no lintian errors, no hardening or unneeded-section tags, the
+#             copyright file clean
+#   copyright the copyright file parsed as machine-readable: the zlib licence
+#             for every file, and the same text as LICENSE
 #   contents  the layout, Depends and Recommends
 #   man       the man pages lint clean and render with man -l from the root
 # Usage: package_test.sh MODE BUILD_DIR WORK_DIR WITH_KIVOPOP(0|1)
@@ -32,6 +35,31 @@ build)
 lintian)
   deb=$(cat "$work/deb-path")
   lintian --fail-on error "$deb" || fail "lintian reports errors for $(basename "$deb")"
+  # Down to the informational tags: the programs are hardened (PIE,
+  # BIND_NOW, fortified calls) and carry no .comment, and the copyright
+  # file is machine-readable as lintian reads it.
+  tags=$(lintian -I "$deb" 2>&1 | grep -E "hardening-|binary-has-unneeded-section|copyright|dep5" || true)
+  [ -z "$tags" ] || fail "lintian: $tags"
+  ;;
+copyright)
+  file=$root/usr/share/doc/kivo/copyright
+  # python3-debian's strict parser: every paragraph and field as the format
+  # has them.
+  /usr/bin/python3 - "$file" "$(dirname "$0")/../../LICENSE" <<'PY' || fail "the copyright file is not machine-readable"
+import sys
+import debian.copyright as dc
+with open(sys.argv[1]) as f:
+    c = dc.Copyright(f, strict=True)
+assert c.header.upstream_name == "kivo", c.header.upstream_name
+files = list(c.all_files_paragraphs())
+assert [p.files for p in files] == [("*",)], [p.files for p in files]
+assert files[0].license.synopsis == "Zlib", files[0].license.synopsis
+licences = {p.license.synopsis: p.license.text for p in c.all_license_paragraphs()}
+assert set(licences) == {"Zlib"}, licences
+with open(sys.argv[2]) as f:
+    wanted = f.read().split("\n", 2)[2].strip()
+assert licences["Zlib"].strip() == wanted, "the licence text differs from LICENSE"
+PY
   ;;
 contents)
   deb=$(cat "$work/deb-path")
@@ -46,6 +74,11 @@ contents)
   done
   [ "$(dpkg-deb -f "$deb" Recommends)" = cups-client ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+  # A project address as the maintainer (set with KIVO_PACKAGE_MAINTAINER),
+  # and no home page.
+  maintainer=$(dpkg-deb -f "$deb" Maintainer)
+  [[ $maintainer == *"<"*@*">" ]] || fail "Maintainer: $maintainer"
+  [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
   files=(usr/bin/kivo usr/share/kivo/KIVO-DOC.EXE usr/share/doc/kivo/README.md
          usr/share/doc/kivo/copyright usr/share/doc/kivo/changelog.gz)
   [ "$with_kivopop" = 1 ] && files+=(usr/bin/kivopop)
@@ -85,6 +118,8 @@ man)
     twice=$(grep -oE "^       [A-Z][A-Z_]*" <<< "$environment" | sed "s/^ *//" | sort | uniq -d)
     [ -z "$twice" ] || fail "$p(1) describes $twice twice under ENVIRONMENT"
     [ "$(head -1 <<< "$rendered" | awk '{print $1}')" = "${p^^}(1)" ] || fail "$p(1) heading: $(head -1 <<< "$rendered")"
+    # The licence is named where a user looks.
+    grep -q "zlib licence" <<< "$rendered" || fail "$p(1) does not name the licence"
   done
   ;;
 *)
