@@ -15,6 +15,14 @@
 
 namespace {
 
+// A host path as a DOS name: from C:, with backslashes.
+std::string DosPath(const std::string& path) {
+    std::string name = "C:" + path;
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    return name;
+}
+
 // A name longer than any DOS name may be.
 const std::string LongName = "annual report of the society for the preservation of plain text files 2026";
 
@@ -87,6 +95,8 @@ TEST_F(PathsTest, ATargetTypedAsALinuxNameIsTakenAsTyped) {
         std::string document;
     };
     const std::string root = dir_.path();
+    dir_.Write("old report.v1.exe", "old");
+    dir_.Write(LongName + ".exe", "old");
     const Case cases[] = {
         {{"notes.txt", "out/doc"}, "", "out/doc"},  // no .EXE added, no question
         {{"notes.txt", "./my doc.exe"}, "", "my doc.exe"},
@@ -95,12 +105,16 @@ TEST_F(PathsTest, ATargetTypedAsALinuxNameIsTakenAsTyped) {
         {{"notes.txt", "EXE"}, "out/typed doc\r", "out/typed doc"},  // asked again
         {{"notes.txt", "b.exe"}, "\r", "B.EXE"},                     // a DOS name, as before
         {{"notes.txt", "out\\b"}, "\r", "out/B.EXE"},
+        {{"notes.txt", DosPath(root + "/out/b.exe")}, "\r", "out/B.EXE"},  // from C:, as before
+        {{"notes.txt", "OLDREP~1.EXE"}, "y\r", "old report.v1.exe"},  // its alias, a DOS name
+        {{"notes.txt", "old report.v1.exe"}, "y\r", "old report.v1.exe"},  // existing: replaced after Y
+        {{"notes.txt", LongName + ".exe"}, "y\r", LongName + ".exe"},
     };
     for (const Case& c : cases) {
         ResetRecordingConsole();
         EXPECT_EQ(Run(c.words, c.typed), 0) << c.words[1] << ": " << converter::StopReason;
         EXPECT_TRUE(DocumentAt(c.document)) << c.words[1] << " should make " << c.document;
-        std::remove((dir_.path() + "/" + c.document).c_str());
+        if (c.typed != "y\r") std::remove((dir_.path() + "/" + c.document).c_str());
     }
     // Taken as typed, the target is not corrected: no "New filename" line.
     ResetRecordingConsole();
@@ -165,6 +179,12 @@ TEST_F(PathsTest, TheSpaceTestAndTheBuildSayWhyToo) {
     DocumentServices.WriteTarget = [](int, const char*, size_t) { return false; };
     EXPECT_EQ(Run({"sub/notes.txt"}), 1);
     EXPECT_EQ(StopLine(), "kivo: sub/notes.EXE: Cannot write the target file in full.\n");
+}
+
+TEST_F(PathsTest, ABrokenConverterSaysSoWithoutAName) {
+    OwnFileOverride = dir_.Write("bin/kivo", "converter program, its stub cut off");
+    EXPECT_EQ(Run({"notes.txt"}), 1);
+    EXPECT_EQ(StopLine(), "kivo: Cannot read the reader stub in the converter's own file.\n");
 }
 
 TEST_F(PathsTest, AControlCharacterOfANameStaysOnItsLine) {
