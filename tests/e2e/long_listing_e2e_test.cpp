@@ -1,8 +1,8 @@
 // A listing that takes long, end to end: a directory read slowly (as over a
 // slow network) by kivopop's picker and by kivo. Escape leaves the pop-up
 // before the picker shows, SIGTERM and SIGHUP end kivopop with the
-// terminal put back, a terminal gone ends it and hangs up its shell, and
-// kivo ends on Ctrl-C. Each listing would take 20 s, twice as long as any
+// terminal put back, a terminal gone ends it and hangs up its shell (then
+// and at any other moment), and kivo ends on Ctrl-C. Each listing would take 20 s, twice as long as any
 // wait here, so nothing passes by waiting for its end.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -124,24 +124,54 @@ TEST(LongListing, SignalsWhileTheNamesAreReadEndKivopopWithTheTerminalBack) {
 }
 
 // kivopop in a session of its own, so that no hang-up signal comes when
-// the terminal goes: only its reads and writes tell.
-TEST(LongListing, ATerminalGoneEndsKivopopAndHangsUpItsShell) {
-    SlowDirectory slow;
-    const std::string shell = "echo $PPID > " + slow.Mark("kivopop") + "; trap 'echo hup > " + slow.Mark("hup") +
-                              "; exit 5' HUP; echo ready; while :; do sleep 0.1; done";
-    PtyOptions options = Kivopop({"/bin/sh", "-c", shell});
-    options.argv.insert(options.argv.begin(), {"/usr/bin/setsid", "-w"});
-    slow.Slow(options);
-    PtyScreen screen(options);
-    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
-    const int kivopop = std::stoi(FirstLine(slow.Mark("kivopop")));
-    screen.Send("\x1br");
-    ASSERT_TRUE(slow.Reached(screen));
-    screen.CloseTerminal();
-    const auto end = std::chrono::steady_clock::now() + ScreenDeadline;
-    while (!ProcessGone(kivopop) && std::chrono::steady_clock::now() < end) usleep(10000);
-    EXPECT_TRUE(ProcessGone(kivopop));
-    EXPECT_EQ(FirstLine(slow.Mark("hup")), "hup");
+// the terminal goes: only its reads and writes tell, whatever it is doing.
+TEST(TerminalGone, KivopopEndsAndHangsUpItsShellWhateverItDoes) {
+    struct Case {
+        const char* what;
+        bool slow;  // the directory reads slowly
+        bool (*bring_about)(PtyScreen& screen, const SlowDirectory& slow);
+    };
+    const Case cases[] = {
+        {"relaying", false, [](PtyScreen&, const SlowDirectory&) { return true; }},
+        {"with the picker shown", false,
+         [](PtyScreen& screen, const SlowDirectory&) {
+             screen.Send("\x1br");
+             return screen.WaitFor([&] { return PopUpShown(screen); }, Long);
+         }},
+        {"reading a file in the pop-up", false,
+         [](PtyScreen& screen, const SlowDirectory&) {
+             screen.Send("\x1br");
+             if (!screen.WaitFor([&] { return PopUpShown(screen); }, Long)) return false;
+             screen.Send("\r");
+             return screen.WaitFor([&] { return !PopUpGone(screen) && !BoxShown(screen) &&
+                                                screen.RowText(2).find("A line.") != std::string::npos; },
+                                   Long);
+         }},
+        {"while it reads the directory", true,
+         [](PtyScreen& screen, const SlowDirectory& slow) {
+             screen.Send("\x1br");
+             return slow.Reached(screen);
+         }},
+    };
+    for (const Case& c : cases) {
+        SlowDirectory slow;
+        if (!c.slow) slow.Quicken();
+        const std::string shell = "echo $PPID > " + slow.Mark("kivopop") + "; trap 'echo hup > " +
+                                  slow.Mark("hup") + "; exit 5' HUP; echo ready; while :; do sleep 0.1; done";
+        PtyOptions options = Kivopop({"/bin/sh", "-c", shell});
+        options.argv.insert(options.argv.begin(), {"/usr/bin/setsid", "-w"});
+        slow.Slow(options);
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long))
+            << c.what;
+        const int kivopop = std::stoi(FirstLine(slow.Mark("kivopop")));
+        ASSERT_TRUE(c.bring_about(screen, slow)) << c.what;
+        screen.CloseTerminal();
+        const auto end = std::chrono::steady_clock::now() + ScreenDeadline;
+        while (!ProcessGone(kivopop) && std::chrono::steady_clock::now() < end) usleep(10000);
+        EXPECT_TRUE(ProcessGone(kivopop)) << c.what;
+        EXPECT_EQ(FirstLine(slow.Mark("hup")), "hup") << c.what;
+    }
 }
 
 TEST(LongListing, KivoEndsOnCtrlCWhileItLists) {
