@@ -242,7 +242,7 @@ TEST(DosNames, AStemGoesOnWhereAnotherLeftOff) {
 TEST(DosNames, NamingStepsGrowAsNLogNInEveryShape) {
     for (const Shape& shape : shapes) {
         uint64_t steps[2] = {0, 0};
-        const int sizes[2] = {1500, 12000};
+        const int sizes[2] = {2500, 20000};
         for (int k = 0; k < 2; ++k) {
             std::vector<DosEntry> entries;
             for (const std::string& host : shape.names(sizes[k])) entries.push_back(DosEntry{host, "", true});
