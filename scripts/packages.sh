@@ -31,3 +31,10 @@ kivo_install_packages() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# Run as a command (bash scripts/packages.sh [tests|bench|fuzz]) it installs
+# that set at once.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  kivo_install_packages "$@"
+fi
