@@ -182,6 +182,27 @@ TEST_F(ConverterPathsE2e, TheReasonOnTheTerminalStaysAfterTheScreen) {
     EXPECT_LT(out.rfind("\x1b[?1049l"), out.find(line));  // alternate screen off
 }
 
+// With standard output in a log, the reason still reaches the terminal, as
+// one line after "Press any key.", and the log keeps its messages.
+TEST_F(ConverterPathsE2e, WithOutputInALogTheReasonReachesTheTerminal) {
+    PtyOptions options = Kivo(dir_.path(), {"missing.txt"});
+    options.stdout_file = dir_.path() + ".log";
+    PtyScreen kivo(options);
+    ASSERT_TRUE(kivo.WaitFor([&] { return kivo.Output().find("Press any key.") != std::string::npos; }));
+    kivo.Send("x");
+    EXPECT_EQ(kivo.WaitExit(), 1);
+    const std::string line = "kivo: missing.txt: That file name doesn't exist.";
+    EXPECT_TRUE(kivo.WaitForText(kivo.CursorRow() - 1, 1, line)) << kivo.RowText(kivo.CursorRow() - 1);
+    FILE* log = std::fopen((dir_.path() + ".log").c_str(), "rb");
+    ASSERT_NE(log, nullptr);
+    char buffer[4096] = {};
+    const size_t got = std::fread(buffer, 1, sizeof buffer - 1, log);
+    std::fclose(log);
+    std::remove((dir_.path() + ".log").c_str());
+    EXPECT_NE(std::string(buffer, got).find("That file name doesn't exist."), std::string::npos);
+    EXPECT_EQ(std::string(buffer, got).find("kivo: "), std::string::npos);  // the reason is not in the log
+}
+
 TEST_F(ConverterPathsE2e, EscAtTheNameQuestionLeaves) {
     PtyScreen kivo(KivoLoggingErrors({}));
     ASSERT_TRUE(kivo.WaitForText(5, 3, "What file do you want to use ?"));
