@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "backends/raw_mode.h"
 #include "backends/signal_safe.h"
+#include "terminal_answers.h"
 
 namespace {
 termios found_modes;
@@ -134,28 +134,9 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
             const ssize_t n = read(0, bytes, sizeof bytes);
             if (n <= 0) continue;
             got.append(bytes, static_cast<size_t>(n));
-            // The answer: CSI row ; column R (CPR)
-            for (size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
-                int r = 0, c = 0, used = 0;
-                if (std::sscanf(got.c_str() + at, "\x1b[%d;%dR%n", &r, &c, &used) == 2 && used > 0) {
-                    row = r;
-                    column = c;
-                    got.erase(at, static_cast<size_t>(used));
-                    found = true;
-                    break;
-                }
-            }
+            found = TakeCursorAnswer(got, row, column);
         }
-        // The answer on the alternate screen: CSI ? 1049 ; state $ y (DECRPM);
-        // state 1 or 2 set or reset, 3 or 4 permanently so, 0 not known
-        // (which some terminals with an alternate screen answer too).
-        constexpr char Report[] = "\x1b[?1049;";
-        const size_t at = got.find(Report);
-        const size_t state = at + sizeof Report - 1;
-        if (at != std::string::npos && state + 2 < got.size() && got.compare(state + 1, 2, "$y") == 0) {
-            if (got[state] >= '1' && got[state] <= '4') alt_screen_answer = got[state] == '4' ? 0 : 1;
-            got.erase(at, state + 3 - at);
-        }
+        TakeAltScreenAnswer(got, alt_screen_answer);
         typed += got;
     }
     tcsetattr(0, TCSANOW, &cooked);

@@ -1,7 +1,8 @@
 // The terminal's answers among the keys, in the byte forms terminals send:
-// mouse reports and the status answer after a pop-up, the late answer to
-// the cursor question; keys that look alike are left, and an answer cut
-// between two reads is never half taken out.
+// mouse reports and the status answer after a pop-up, the answers to the
+// cursor and alternate-screen questions, early or late; keys that look
+// alike are left, and an answer cut between two reads is never half taken
+// out.
 #include "terminal_answers.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,67 @@ TEST(TerminalAnswers, ReportLengthAtAnOffset) {
     }
 }
 
+TEST(TerminalAnswers, CursorAnswerWithItsRowAndColumn) {
+    struct CursorCase {
+        const char* what;
+        std::string input;
+        std::string left;
+        bool found;
+        int row, column;
+    };
+    const CursorCase cases[] = {
+        {"at 80 x 24 (every terminal)", "\x1b[24;80R", "", true, 24, 80},
+        {"at 80 x 25", "\x1b[25;80R", "", true, 25, 80},
+        {"on a large screen", "\x1b[120;300R", "", true, 120, 300},
+        {"after the alternate screen answer and keys", "\x1b[?1049;2$yab\x1b[3;7Rc", "\x1b[?1049;2$yabc", true, 3, 7},
+        {"the first of two", "\x1b[1;2R\x1b[3;4R", "\x1b[3;4R", true, 1, 2},
+        {"a row left out is no answer", "\x1b[;5R", "\x1b[;5R", false, 0, 0},
+        {"a column left out is no answer", "\x1b[5;R", "\x1b[5;R", false, 0, 0},
+        {"one number is a key (F3 in some forms)", "\x1b[5R", "\x1b[5R", false, 0, 0},
+        {"not yet complete", "\x1b[24;8", "\x1b[24;8", false, 0, 0},
+        {"keys only", "ls\r", "ls\r", false, 0, 0},
+    };
+    for (const CursorCase& c : cases) {
+        std::string bytes = c.input;
+        int row = 0, column = 0;
+        EXPECT_EQ(TakeCursorAnswer(bytes, row, column), c.found) << c.what;
+        EXPECT_EQ(bytes, c.left) << c.what;
+        EXPECT_EQ(row, c.row) << c.what;
+        EXPECT_EQ(column, c.column) << c.what;
+    }
+}
+
+TEST(TerminalAnswers, AlternateScreenAnswerOfEachTerminal) {
+    struct AltCase {
+        const char* what;
+        std::string input;
+        std::string left;
+        bool found;
+        int has;  // as it is left when nothing was found
+    };
+    const AltCase cases[] = {
+        {"reset (xterm, VTE, kitty, tmux)", "\x1b[?1049;2$y", "", true, 1},
+        {"set", "\x1b[?1049;1$y", "", true, 1},
+        {"permanently set", "\x1b[?1049;3$y", "", true, 1},
+        {"permanently reset: none", "\x1b[?1049;4$y", "", true, 0},
+        {"not known (some terminals with one)", "\x1b[?1049;0$y", "", true, -1},
+        {"with the cursor answer after it", "\x1b[?1049;2$y\x1b[5;1R", "\x1b[5;1R", true, 1},
+        {"keys around it", "a\x1b[?1049;2$yb", "ab", true, 1},
+        {"another mode's answer stays", "\x1b[?2004;2$y", "\x1b[?2004;2$y", false, -1},
+        {"an ANSI mode's answer stays", "\x1b[1049;2$y", "\x1b[1049;2$y", false, -1},
+        {"without its $ it is none", "\x1b[?1049;2y", "\x1b[?1049;2y", false, -1},
+        {"cut off", "\x1b[?1049;2$", "\x1b[?1049;2$", false, -1},
+        {"no answer (the Linux console)", "\x1b[5;1R", "\x1b[5;1R", false, -1},
+    };
+    for (const AltCase& c : cases) {
+        std::string bytes = c.input;
+        int has = -1;
+        EXPECT_EQ(TakeAltScreenAnswer(bytes, has), c.found) << c.what;
+        EXPECT_EQ(bytes, c.left) << c.what;
+        EXPECT_EQ(has, c.has) << c.what;
+    }
+}
+
 // Each answer cut at every point into two reads: each part goes on as it
 // is, so no half of one is taken out and the other half left as keys.
 TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
@@ -116,6 +178,17 @@ TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
         for (const std::string& part : {answer.substr(0, cut), answer.substr(cut)}) {
             std::string bytes = part;
             EXPECT_FALSE(DropLateAnswer(bytes)) << "cut at " << cut;
+            int row = 0, column = 0;
+            EXPECT_FALSE(TakeCursorAnswer(bytes, row, column)) << "cut at " << cut;
+            EXPECT_EQ(bytes, part) << "cut at " << cut;
+        }
+    }
+    const std::string alt_screen = "\x1b[?1049;2$y";
+    for (size_t cut = 1; cut < alt_screen.size(); ++cut) {
+        for (const std::string& part : {alt_screen.substr(0, cut), alt_screen.substr(cut)}) {
+            std::string bytes = part;
+            int has = -1;
+            EXPECT_FALSE(TakeAltScreenAnswer(bytes, has)) << "cut at " << cut;
             EXPECT_EQ(bytes, part) << "cut at " << cut;
         }
     }
