@@ -186,4 +186,76 @@ TEST_F(FindE2e, EscapeEndsALongSearchThatCountsItsPages) {
     }
 }
 
+// The keys of find are plain bytes in every terminal ("/", Ctrl-F as 06,
+// "n", "N", Enter as CR, a lone ESC): the same search in the terminals'
+// settings, in a UTF-8 and the C locale, at 80 x 25, at 80 x 24 grown to
+// 80 x 25, and larger. The found text looks like the command bar, its
+// neighbours like the text, in colour and in monochrome alike.
+TEST_F(FindE2e, TheSameSearchInEveryTerminal) {
+    struct Terminal {
+        const char* term;
+        const char* extra_name;  // a variable some terminals set, or nullptr
+        const char* extra_value;
+    };
+    const Terminal terminals[] = {
+        {"xterm-256color", nullptr, nullptr},
+        {"rxvt-unicode-256color", nullptr, nullptr},
+        {"xterm-kitty", "KITTY_WINDOW_ID", "1"},
+        {"alacritty", nullptr, nullptr},
+        {"xterm-256color", "VTE_VERSION", "7600"},
+        {"tmux-256color", "TMUX", "/tmp/tmux-0/default,1,0"},
+        {"linux", nullptr, nullptr},
+        {"xterm-256color", "NO_COLOR", "1"},  // the monochrome set: reverse video
+    };
+    struct Size {
+        int rows, columns;
+    };
+    const Size sizes[] = {{25, 80}, {24, 80}, {30, 100}};
+    const auto same_look = [](const ScreenCell& a, const ScreenCell& b) {
+        return a.fg == b.fg && a.bg == b.bg && a.reverse == b.reverse;
+    };
+    for (const Terminal& terminal : terminals) {
+        for (const char* locale : {"C.UTF-8", "C"}) {
+            for (const Size& size : sizes) {
+                const std::string what = std::string(terminal.term) + (terminal.extra_name ? " " : "") +
+                                         (terminal.extra_name ? terminal.extra_name : "") + ", LANG=" + locale +
+                                         ", " + std::to_string(size.columns) + "x" + std::to_string(size.rows);
+                PtyOptions options;
+                options.cwd = dir_.path();
+                options.argv = {WriteDocument(dir_.path(), "DOC.EXE", "  26", FindText())};
+                options.env["TERM"] = terminal.term;
+                options.env["LANG"] = locale;
+                if (terminal.extra_name != nullptr) options.env[terminal.extra_name] = terminal.extra_value;
+                options.rows = size.rows;
+                options.columns = size.columns;
+                PtyScreen screen(options);
+                if (size.rows < 25) {
+                    ASSERT_TRUE(screen.WaitForText(1, 1, "KIVO needs 80 x 25")) << what << "\n" << screen.RowText(1);
+                    screen.Resize(25, 80);  // as a terminal that allows the request would
+                }
+                ASSERT_TRUE(screen.WaitForText(2, 1, "Line 1 ")) << what << "\n" << screen.RowText(2);
+                screen.Send("/echo\r");
+                const auto found_shown = [&](int row) {
+                    if (screen.CursorRow() != row || screen.CursorColumn() != 4) return false;
+                    const ScreenCell bar = screen.Cell(1, 1), text = screen.Cell(row, 1);
+                    for (int column = 4; column <= 7; ++column)
+                        if (!same_look(screen.Cell(row, column), bar)) return false;
+                    return !same_look(text, bar) && same_look(screen.Cell(row, 8), text);
+                };
+                EXPECT_TRUE(screen.WaitFor([&] { return found_shown(11); })) << what << "\n" << screen.RowText(11);
+                screen.Send("n");
+                EXPECT_TRUE(screen.WaitFor([&] { return found_shown(3); })) << what << "\n" << screen.RowText(3);
+                screen.Send("N");
+                EXPECT_TRUE(screen.WaitFor([&] { return found_shown(11); })) << what << "\n" << screen.RowText(11);
+                screen.Send("\x06zulu\r");
+                EXPECT_TRUE(screen.WaitForText(11, 12, "Not found")) << what << "\n" << screen.RowText(11);
+                screen.Send(" ");
+                EXPECT_TRUE(screen.WaitFor([&] { return found_shown(11); })) << what << "\n" << screen.RowText(11);
+                screen.Send(Escape);
+                EXPECT_EQ(screen.WaitExit(), 0) << what;
+            }
+        }
+    }
+}
+
 }  // namespace
