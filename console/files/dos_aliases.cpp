@@ -89,12 +89,30 @@ int64_t LowestUnknown(AliasRuns& aliases, int64_t run, int64_t number) {
     return unknown;
 }
 
-// The entries in the order of their host names, bytes compared unsigned.
-void SortEntries(std::vector<DosEntry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const DosEntry& a, const DosEntry& b) {
-        ++naming_steps;
-        return a.host < b.host;
-    });
+bool ByHostName(const DosEntry& a, const DosEntry& b) {
+    ++naming_steps;
+    return a.host < b.host;
+}
+
+// The entries in the order of their host names, bytes compared unsigned:
+// pieces sorted, then merged in pairs, asking between the steps whether the
+// work goes on (false when it was stopped, the order then half made).
+bool SortEntries(std::vector<DosEntry>& entries) {
+    constexpr size_t Piece = 4096;
+    const auto begin = entries.begin();
+    const size_t count = entries.size();
+    for (size_t at = 0; at < count; at += Piece) {
+        std::sort(begin + static_cast<long>(at), begin + static_cast<long>(std::min(at + Piece, count)), ByHostName);
+        if (!WorkGoesOn()) return false;
+    }
+    for (size_t width = Piece; width < count; width *= 2) {
+        for (size_t at = 0; at + width < count; at += 2 * width) {
+            std::inplace_merge(begin + static_cast<long>(at), begin + static_cast<long>(at + width),
+                               begin + static_cast<long>(std::min(at + 2 * width, count)), ByHostName);
+            if (!WorkGoesOn()) return false;
+        }
+    }
+    return true;
 }
 
 // A stem as its first alias names it: how many entries have it so far, and
@@ -164,8 +182,7 @@ bool AssignDosNames(std::vector<DosEntry>& entries) {
 
 bool NameDosEntries(std::vector<DosEntry>& entries) {
     for (DosEntry& entry : entries) entry.dos.clear();
-    SortEntries(entries);
-    return WorkGoesOn() && AssignDosNames(entries);
+    return SortEntries(entries) && AssignDosNames(entries);
 }
 
 uint64_t DosNamingSteps() { return naming_steps; }

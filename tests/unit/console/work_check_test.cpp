@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -102,4 +103,20 @@ TEST_F(WorkCheck, AListingLeftByEscapeGivesNothingAndNamesNothingHalf) {
     std::vector<DosEntry> fresh = entries;
     NameDosEntries(fresh);
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].dos, fresh[i].dos) << entries[i].host;
+}
+
+// Naming many names is left too, also while they are sorted: with the
+// clock at 10 ms a look, 100000 names are not sorted in 0.2 s.
+TEST_F(WorkCheck, NamingLeftByEscapeSaysSo) {
+    std::vector<DosEntry> entries;
+    for (int i = 0; i < 100000; ++i) entries.push_back(DosEntry{"name-" + std::to_string(999999 - i) + ".txt", "", true});
+    HeadlessInput("\x1b");
+    StartWork();
+    EXPECT_FALSE(NameDosEntries(entries));
+    ResetInput();
+    StartWork();
+    ASSERT_TRUE(NameDosEntries(entries));
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
+                               [](const DosEntry& a, const DosEntry& b) { return a.host < b.host; }));
+    EXPECT_EQ(entries.front().dos, "NAME-9~1.TXT");
 }
