@@ -292,24 +292,14 @@ TEST(PopUpHost, KeysAfterTheHotKeyGoToThePopUpAndAHotKeyInItIsForgotten) {
         << screen.RowText(24);
 }
 
+// The pointer moved and a button let go in each encoding of mouse reports,
+// as the terminal still sends them just after the pop-up: none reaches the
+// shell.
 TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
-    // The pointer moved and a button released, in the encodings terminals
-    // report them in.
-    struct Form {
-        const char* name;
-        std::string reports;
-    };
-    const Form forms[] = {
-        {"SGR (xterm, VTE, kitty, alacritty, tmux)", "\x1b[<35;10;5M\x1b[<0;20;6m"},
-        // CSI b ; x ; y M, the button code 32 above X10's: motion, release.
-        {"urxvt (rxvt-unicode)", "\x1b[67;10;5M\x1b[35;20;6M"},
-        // CSI M and three bytes, each 32 above the button, column and row.
-        {"X10 (the Linux console's gpm, older xterm)", "\x1b[M" "C*%" "\x1b[M" "#4&"},
-    };
     PtyScreen screen(Kivopop({}));
     ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
-    for (const Form& form : forms) {
-        SCOPED_TRACE(form.name);
+    for (const MouseReportForm& form : MouseReportForms) {
+        SCOPED_TRACE(form.encoding);
         for (int round = 0; round < 3; ++round) {
             screen.Send(Xterm::AltR);
             ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
@@ -319,7 +309,7 @@ TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
             // is read again.
             screen.Send(Xterm::Escape);
             std::this_thread::sleep_for(milliseconds(150));
-            screen.Send(form.reports);
+            screen.Send(form.motion + form.release);
             ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
         }
     }

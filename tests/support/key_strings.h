@@ -1,6 +1,7 @@
 // The bytes a terminal sends for the keys the tests press, as an xterm sends
 // them in its default modes: CSI for the cursor and editing keys and F5, SS3
-// for F1 to F4. The decoder's own tests spell every terminal's forms.
+// for F1 to F4; and a mouse report in each encoding terminals use. The
+// decoder's own tests spell every terminal's forms.
 #pragma once
 #include <string>
 
@@ -21,3 +22,18 @@ inline const std::string F5 = "\x1b[15~";       // CSI 15 ~: F5
 inline const std::string Escape = "\x1b";       // a lone ESC: Escape
 inline const std::string AltR = "\x1br";        // ESC r: Alt-R, the Meta key sending ESC
 }  // namespace Xterm
+
+// The pointer moved with no button held (column 10, row 5), then the left
+// button let go (column 20, row 6), in each encoding of mouse reports.
+struct MouseReportForm {
+    const char* encoding;  // and the terminals that use it
+    std::string motion, release;
+};
+inline const MouseReportForm MouseReportForms[] = {
+    // CSI < b ; x ; y M, and m for a release.
+    {"SGR (xterm, VTE, kitty, alacritty, tmux)", "\x1b[<35;10;5M", "\x1b[<0;20;6m"},
+    // CSI b ; x ; y M, the button code 32 above the SGR one.
+    {"urxvt (rxvt-unicode)", "\x1b[67;10;5M", "\x1b[35;20;6M"},
+    // CSI M and three bytes, each 32 above the button, the column and the row.
+    {"X10 (the Linux console's gpm, older xterm)", "\x1b[M" "C*%", "\x1b[M" "#4&"},
+};
