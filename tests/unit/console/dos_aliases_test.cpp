@@ -89,6 +89,14 @@ const Shape shapes[] = {
          });
      },
      4400},
+    {"twelve stems sharing three characters",
+     [](int n) {
+         return NamesOf(n, [](int i) {
+             const char stem[] = {'c', 'a', 'm', static_cast<char>('a' + i % 12), '-', '\0'};
+             return Numbered(stem, i / 12, 6, ".raw");
+         });
+     },
+     13200},
     {"names that differ only beyond the sixth character, in mixed case",
      [](int n) {
          return NamesOf(n, [](int i) {
