@@ -48,9 +48,14 @@ void DrawPageDisplay(int page) {
     const ReadingSettings& settings = *Settings;
     if (TopicMode) return;
     SetCursor(1, settings.page_display_column);
-    PrintAt(Blanks(settings.page_display_width), BarColour);
-    std::string display = settings.page_label + NumberText(page);
-    if (settings.page_count_shown) display += "/" + PageCountText;
+    std::string display = settings.page_label;
+    display += NumberText(page);
+    if (settings.page_count_shown) {
+        display += '/';
+        display += PageCountText;
+    }
+    // Blanks after it to the display's width; a longer one is shown whole.
+    if (display.size() < settings.page_display_width) display.resize(settings.page_display_width, ' ');
     PrintAt(display, BarColour);
 }
 
