@@ -1,7 +1,10 @@
 // Relaying speed: `cat` of a large text in a pseudo-terminal read as fast as
-// possible, run directly, inside kivopop and inside tmux. The time is from
-// the start until the last byte has been read and the program has ended;
-// medians of alternating runs.
+// possible, run directly, inside the bare relay (bench_bare_relay, the floor
+// for any relay), inside kivopop and inside tmux. The time is from the start
+// until the last byte has been read and the program has ended; medians of
+// alternating runs. `bench_relay once WAY` runs one way once (direct, bare,
+// kivopop, tmux; colour for the coloured text), for timing whole processes
+// from outside.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -22,13 +25,15 @@ using Clock = std::chrono::steady_clock;
 
 // The text: numbered lines of 70 characters ended by LF, as a text file on
 // Linux is; made once and kept beside the other benchmarks' files.
-std::string PrepareText() {
+// colour: every line starts with a colour and ends with the plain pen, as
+// the output of ls --color or a compiler's is.
+std::string PrepareText(bool colour) {
     long long bytes = 100ll << 20;
     if (const char* size = std::getenv("KIVO_BENCH_RELAY_BYTES")) bytes = std::atoll(size);
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kivo-bench";
     mkdir(dir.c_str(), 0755);
-    const std::string path = dir + "/RELAY.TXT";
+    const std::string path = dir + (colour ? "/RELAY-COLOUR.TXT" : "/RELAY.TXT");
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && st.st_size == bytes) return path;
     std::fprintf(stderr, "bench: writing %lld bytes of text to %s\n", bytes, path.c_str());
@@ -36,7 +41,9 @@ std::string PrepareText() {
     if (f == nullptr) return "";
     char line[80];
     for (long long written = 0, n = 1; written < bytes; ++n) {
-        int length = std::snprintf(line, sizeof line, "%012lld the quick brown fox jumps over the lazy dog .......\n", n);
+        int length = colour ? std::snprintf(line, sizeof line, "\x1b[3%dm%012lld the quick brown fox jumps over the lazy dog\x1b[m\n",
+                                            static_cast<int>(n % 7 + 1), n)  // SGR: a colour, then plain
+                            : std::snprintf(line, sizeof line, "%012lld the quick brown fox jumps over the lazy dog .......\n", n);
         if (written + length > bytes) length = static_cast<int>(bytes - written);
         std::fwrite(line, 1, static_cast<size_t>(length), f);
         written += length;
@@ -88,40 +95,64 @@ double TimeRun(const std::vector<std::string>& args) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || total == 0) return -1;
     return ms;
 }
-}  // namespace
 
-int main() {
-    const std::string text = PrepareText();
-    if (text.empty()) return 2;
+struct Way {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> ms;
+};
+
+std::vector<Way> Ways(const std::string& text) {
     const std::string kivopop = std::string(KIVO_BIN_DIR) + "/kivopop";
+    const std::string bare = std::string(KIVO_BIN_DIR) + "/bench_bare_relay";
     const std::string socket = "kivo-bench-" + std::to_string(getpid());
-    struct Way {
-        const char* name;
-        std::vector<std::string> argv;
-        std::vector<double> ms;
-    };
-    std::vector<Way> ways = {
+    return {
         {"direct", {"cat", text}, {}},
+        {"bare", {bare, "cat", text}, {}},
         {"kivopop", {kivopop, "cat", text}, {}},
         {"tmux", {"tmux", "-L", socket, "-f", "/dev/null", "new-session", "cat " + text}, {}},
     };
+}
+
+double MedianOf(const Way& way) { return way.ms.empty() ? 0 : Median(way.ms); }
+
+// One series over one text: the ways in turn, run after run.
+bool Series(const std::string& text, const char* what) {
+    std::vector<Way> ways = Ways(text);
     const int runs = RunCount(5);
     for (int run = 0; run < runs; ++run)
         for (Way& way : ways) {
             const double ms = TimeRun(way.argv);
             if (ms >= 0) way.ms.push_back(ms);
         }
-    std::printf("Relaying cat of %s through a pseudo-terminal (median of %d)\n", text.c_str(), runs);
+    std::printf("Relaying cat of %s (%s) through a pseudo-terminal (median of %d)\n", text.c_str(), what, runs);
     for (const Way& way : ways) {
         if (way.ms.empty())
             std::printf("  %-8s  did not run\n", way.name);
         else
             std::printf("  %-8s  %8.0f ms\n", way.name, Median(way.ms));
     }
-    const double direct = ways[0].ms.empty() ? 0 : Median(ways[0].ms);
-    const double host = ways[1].ms.empty() ? 0 : Median(ways[1].ms);
-    const double tmux = ways[2].ms.empty() ? 0 : Median(ways[2].ms);
+    const double direct = MedianOf(ways[0]), bare = MedianOf(ways[1]), host = MedianOf(ways[2]),
+                 tmux = MedianOf(ways[3]);
     if (direct > 0 && host > 0) std::printf("  ratio kivopop / direct  %.2f\n", host / direct);
+    if (bare > 0 && host > 0) std::printf("  ratio kivopop / bare    %.2f\n", host / bare);
     if (tmux > 0 && host > 0) std::printf("  ratio kivopop / tmux    %.2f\n", host / tmux);
-    return direct > 0 && host > 0 ? 0 : 1;
+    return direct > 0 && host > 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "once") {
+        const bool colour = argc == 4 && std::string(argv[3]) == "colour";
+        const std::string text = PrepareText(colour);
+        for (const Way& way : Ways(text))
+            if (way.name == std::string(argv[2])) return TimeRun(way.argv) >= 0 ? 0 : 1;
+        return 2;
+    }
+    const std::string plain = PrepareText(false), colour = PrepareText(true);
+    if (plain.empty() || colour.empty()) return 2;
+    const bool plain_ran = Series(plain, "plain");
+    std::printf("\n");
+    const bool colour_ran = Series(colour, "colour");
+    return plain_ran && colour_ran ? 0 : 1;
 }

@@ -1,13 +1,21 @@
 // The screen model on libvterm: a screen with both buffers, callbacks that
 // keep the cursor's visibility, shape and the alternate screen, and the
 // emulator's answers to queries thrown away (the real terminal answers).
-// Output is given to the emulator in large pieces, when the model is looked
-// at or enough has come; plain text that scrolls the whole screen away is
-// not drawn line by line (see FeedEmulator).
+// The emulator runs on a thread of its own, behind the relay: output is
+// queued for it and taken in large pieces, so the relay never waits for
+// the emulator; whoever looks at the model first has it catch up with
+// everything queued, and waits until it has. Plain text that scrolls the
+// whole screen away is not drawn line by line (see FeedEmulator).
 #include "screen_model.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "csi_scanner.h"
 
@@ -18,8 +26,24 @@ VTermScreenCallbacks callbacks{};
 ModelCursor cursor;
 std::unique_ptr<ModeTracker> modes;
 bool utf8_output = true;
-std::string pending;  // output not yet given to the emulator
-constexpr size_t PendingLimit = 1 << 20;
+int model_rows = 0, model_columns = 0;  // changed only while the model is idle
+
+// The queue between the relay and the model's thread. The thread takes it
+// once this much has come (or the model is looked at): the larger a piece,
+// the more of a long run of text it can skip. The relay waits only when the
+// model is QueueLimit behind.
+constexpr size_t PieceBytes = size_t{1} << 20;
+constexpr size_t QueueLimit = size_t{16} << 20;
+std::mutex queue_lock;
+std::condition_variable work_came;   // for the model's thread
+std::condition_variable queue_taken;  // for those who wait on the model
+std::string queued;                   // output the model's thread has not taken
+bool model_busy = false;              // the model's thread is feeding the emulator
+bool model_waiting = false;           // the model's thread waits for work
+bool model_stop = false;
+bool catch_up_asked = false;          // the model is looked at: take any piece
+std::thread* model_thread = nullptr;  // never destroyed at exit while it runs
+std::string pending;                  // the piece the model's thread feeds
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
     switch (prop) {
@@ -33,6 +57,14 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
 }
 
 void DropAnswers(const char*, size_t, void*) {}
+
+// Gives the emulator bytes in pieces of at most 64 KiB: it keeps a run of
+// text on its stack, four bytes a character, so a run of megabytes in one
+// call would overflow the stack.
+void WriteEmulator(const char* bytes, size_t size) {
+    constexpr size_t Most = size_t{1} << 16;
+    for (size_t at = 0; at < size; at += Most) vterm_input_write(vt, bytes + at, size - at < Most ? size - at : Most);
+}
 
 // Bytes of plain text: they change no mode, and move the cursor only within
 // a row or down by one.
@@ -94,7 +126,7 @@ std::string PensOf(const char* bytes, size_t begin, size_t end) {
 void FeedEmulator() {
     const char* bytes = pending.data();
     const size_t size = pending.size();
-    const int rows = ModelRows();
+    const int rows = model_rows;
     size_t fed = 0, at = 0;
     while (at < size) {
         if (!modes->AtGround() || !Plain(bytes[at])) {
@@ -116,24 +148,78 @@ void FeedEmulator() {
         if (now.scroll_top == 0 && !now.origin) {
             const size_t skip = SkipPoint(bytes, at, end, rows);
             if (skip > at) {
-                vterm_input_write(vt, bytes + fed, at - fed);
+                WriteEmulator(bytes + fed, at - fed);
                 const std::string pens = PensOf(bytes, at, skip);
-                vterm_input_write(vt, pens.data(), pens.size());
+                WriteEmulator(pens.data(), pens.size());
                 const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H";  // CUP: bottom row
-                vterm_input_write(vt, bottom.data(), bottom.size());
+                WriteEmulator(bottom.data(), bottom.size());
                 fed = skip;
             }
         }
         modes->Feed(bytes + at, end - at);
         at = end;
     }
-    vterm_input_write(vt, bytes + fed, size - fed);
+    WriteEmulator(bytes + fed, size - fed);
     pending.clear();
 }
 
-// The model as of everything the child wrote.
+// The model's thread: takes all that is queued, feeds it, and again.
+void RunModel() {
+    std::unique_lock<std::mutex> hold(queue_lock);
+    for (;;) {
+        while (!model_stop && queued.size() < PieceBytes && !(catch_up_asked && !queued.empty())) {
+            model_waiting = true;
+            work_came.wait(hold);
+            model_waiting = false;
+        }
+        if (model_stop) return;
+        pending.swap(queued);
+        model_busy = true;
+        hold.unlock();
+        queue_taken.notify_all();
+        FeedEmulator();
+        hold.lock();
+        model_busy = false;
+        if (queued.empty()) queue_taken.notify_all();
+    }
+}
+
+// The model as of everything the child wrote: waits until the model's
+// thread has fed all that was queued. The thread is idle afterwards until
+// more is queued, so the model may be read and changed here.
 void CatchUp() {
-    if (vt != nullptr && !pending.empty()) FeedEmulator();
+    std::unique_lock<std::mutex> hold(queue_lock);
+    if (queued.empty() && !model_busy) return;
+    catch_up_asked = true;
+    const bool wake = model_waiting;
+    hold.unlock();
+    if (wake) work_came.notify_one();
+    hold.lock();
+    queue_taken.wait(hold, [] { return queued.empty() && !model_busy; });
+    catch_up_asked = false;
+}
+
+void StartModelThread() {
+    model_stop = false;
+    // The thread takes no signals: they stay with the relay's thread, whose
+    // handlers and wake-up pipe serve them.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    model_thread = new std::thread(RunModel);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void StopModelThread() {
+    if (model_thread == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(queue_lock);
+        model_stop = true;
+    }
+    work_came.notify_one();
+    model_thread->join();
+    delete model_thread;
+    model_thread = nullptr;
 }
 }  // namespace
 
@@ -152,10 +238,15 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     cursor = ModelCursor();
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
+    model_rows = rows;
+    model_columns = columns;
     pending.clear();
+    queued.clear();
+    StartModelThread();
 }
 
 void StopScreenModel() {
+    StopModelThread();
     if (vt != nullptr) vterm_free(vt);
     vt = nullptr;
     screen = nullptr;
@@ -164,15 +255,19 @@ void StopScreenModel() {
 
 void FeedScreenModel(const char* data, size_t size) {
     if (vt == nullptr || size == 0) return;
-    pending.append(data, size);
-    if (pending.size() >= PendingLimit) FeedEmulator();
+    std::unique_lock<std::mutex> hold(queue_lock);
+    if (queued.size() >= QueueLimit) queue_taken.wait(hold, [] { return queued.size() < QueueLimit; });
+    queued.append(data, size);
+    const bool wake = model_waiting && queued.size() >= PieceBytes;
+    hold.unlock();
+    if (wake) work_came.notify_one();
 }
 
 size_t FeedScreenModelUntilGround(const char* data, size_t size) {
     if (vt == nullptr || size == 0) return size;
     CatchUp();
     const size_t count = modes->FeedUntilGround(data, size);
-    vterm_input_write(vt, data, count);
+    WriteEmulator(data, count);
     return count;
 }
 
@@ -181,6 +276,8 @@ void ResizeScreenModel(int rows, int columns) {
     CatchUp();
     vterm_set_size(vt, rows, columns);
     modes->Resize(rows);
+    model_rows = rows;
+    model_columns = columns;
 }
 
 bool ScreenModelAtGround() {
@@ -188,17 +285,9 @@ bool ScreenModelAtGround() {
     return modes == nullptr || modes->AtGround();
 }
 
-int ModelRows() {
-    int rows = 0, columns = 0;
-    if (vt != nullptr) vterm_get_size(vt, &rows, &columns);
-    return rows;
-}
+int ModelRows() { return vt != nullptr ? model_rows : 0; }
 
-int ModelColumns() {
-    int rows = 0, columns = 0;
-    if (vt != nullptr) vterm_get_size(vt, &rows, &columns);
-    return columns;
-}
+int ModelColumns() { return vt != nullptr ? model_columns : 0; }
 
 bool ModelUtf8() { return utf8_output; }
 

@@ -202,6 +202,38 @@ TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) 
     EXPECT_TRUE(screen.Cell(25, 5).bold);
 }
 
+// The model catches up behind the relay: after megabytes of output written
+// as fast as the child can, the pop-up waits for it and shows, under its
+// box, the screen the terminal shows, and leaves that screen as it was.
+TEST(PopUpHost, AfterMegabytesOfOutputThePopUpShowsAndLeavesTheTerminalsScreen) {
+    const std::string script =
+        "yes \"$(printf '\\033[32mgreen\\033[m plain \\033[1;34mblue bold\\033[m')\" | head -n 30000; "
+        "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
+    PtyScreen screen(Kivopop({"/bin/sh", "-c", script}));
+    ASSERT_TRUE(screen.WaitForText(25, 1, "last", milliseconds(60000)));
+    screen.Settle(milliseconds(200));
+    const auto cells = [&](int last_column) {
+        std::string shown;
+        for (int row = 1; row <= 25; ++row)
+            for (int column = 1; column <= last_column; ++column) {
+                const ScreenCell cell = screen.Cell(row, column);
+                shown += screen.Text(row, column, 1) + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
+                         (cell.bold ? "b" : "") + (cell.reverse ? "r" : "") + " ";
+            }
+        return shown;
+    };
+    const std::string before = cells(80);
+    const std::string before_left = cells(61);
+    screen.Send("\x1br");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+    EXPECT_EQ(cells(61), before_left) << "the model's screen under the pop-up";
+    screen.Send("\x1b");
+    ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+    EXPECT_EQ(cells(80), before) << "the screen after the pop-up";
+    screen.Send("k");
+    ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
+}
+
 TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {
     struct Case {
         const char* set;       // what the program writes (printf %b)
