@@ -5,9 +5,11 @@
 
 # What all stub code is compiled with (the reader, its small C library, the
 # unpacker): smallest code, no exceptions, RTTI, unwind tables or stack
-# protector.
+# protector; not position-independent, since both are linked at a fixed
+# address (an address is then a 32-bit immediate, shorter than an address
+# computed from the instruction pointer).
 set(KIVO_STUB_CODE_OPTIONS -Oz -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -fno-unwind-tables -fno-stack-protector)
+  -fno-unwind-tables -fno-stack-protector -fno-pie)
 # How the stub's two static programs (the reader, the unpacker) are linked:
 # on no library but their own, no build id, segments packed at 64-byte
 # alignment instead of pages.
