@@ -4,6 +4,10 @@
 // of ranges, no I/O.
 #pragma once
 
+// The character of the second column of a wide character (beyond Unicode):
+// the first column holds the character itself.
+constexpr char32_t WideCharacterRight = 0x110000;
+
 int CharacterWidth(char32_t character);
 // True when every terminal puts the cursor one column on after this
 // character, whatever its tables: the presenter need not place it again.

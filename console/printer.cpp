@@ -5,6 +5,8 @@
 #include "backend.h"
 #include "file_error.h"
 
+bool PrintedTextIsUtf8 = false;
+
 int PrinterReady(int printer) {
     (void)printer;  // there is one printer: the system's print spooler
     return Backend().PrinterReady() ? -1 : 0;

@@ -18,17 +18,29 @@
 #include "reader_state.h"
 #include "startup.h"
 #include "text.h"
+#include "text_kind.h"
 #include "work_check.h"
 
 namespace {
+// Whether the text from the file position on is a UTF-8 text, by its first
+// 64 KiB; the position is left where it was.
+bool SampleIsUtf8(int64_t text_start) {
+    std::string sample;
+    ReadBlock(DocumentHandle, sample, TextKindSample);
+    SeekFile(DocumentHandle, text_start);
+    return TextKindOf(sample.data(), sample.size(), sample.size() < TextKindSample) == TextKind::Utf8;
+}
+
 // Where the picked file's text starts: at a document's text origin, with
-// its name and page count in the bar; byte 0 for any other file. The file
-// position is left there.
+// its name, page count and text kind; byte 0 for any other file, whose
+// kind its first 64 KiB tell. The file position is left there.
 int64_t TextStartOf(const std::string& name) {
     std::string head;
     ReadBlock(DocumentHandle, head, DocumentHeadBytes);
     const RecognisedDocument document = RecogniseDocument(head.data(), head.size(), FileSize(name));
     SeekFile(DocumentHandle, document.text_start);
+    Utf8Text = document.document && document.text_kind != 0 ? document.text_kind == 'U'
+                                                             : SampleIsUtf8(document.text_start);
     if (!document.document) return 0;
     UseReadingSettings(PopUpDocumentSettings(document.name_field));
     PageCountText = document.page_count_field;

@@ -10,6 +10,7 @@
 #include "reader_state.h"
 #include "reading_settings.h"
 #include "text.h"
+#include "utf8_rows.h"
 
 namespace {
 // A document's command bar in TopicMode: the exit text from column 11.
@@ -26,14 +27,28 @@ __attribute__((noinline)) void PrintBytes(const char* text, size_t length, int c
 }
 
 // Recolours one cell in place, keeping its character; the mouse pointer is
-// hidden while the cell is read and written.
+// hidden while the cell is written.
 void MarkCell(int row, int column, int colour) {
     if (row < 2 || row > 25) return;
     MouseHide();
-    const char character = static_cast<char>(ReadCell(row, column, 0));
-    SetCursor(row, column);
-    PrintBytes(&character, 1, colour);
+    RecolourCell(row, column, colour);
     MouseShow();
+}
+
+// A row of a UTF-8 text on screen row `row`, its columns from `start` on:
+// a wide character cut by either edge of the window shows as a blank.
+void ShowUtf8Row(int row, const std::string& line, size_t start) {
+    static RowColumn columns[RowLength + 1];
+    int used = 0;
+    LayOutUtf8Row(line.data(), line.size(), columns, RowColumns, used);
+    for (int column = used; column <= RowLength; ++column) columns[column] = RowColumn{' ', 0};
+    for (int column = 1; column <= ShownColumns; ++column) {
+        RowColumn shown = columns[start + static_cast<size_t>(column) - 1];
+        if ((column == 1 && shown.character == WideCharacterRight) ||
+            (column == ShownColumns && columns[start + ShownColumns].character == WideCharacterRight))
+            shown = RowColumn{' ', 0};
+        CellAt(row, column) = Cell{shown.character, static_cast<uint8_t>(TextColour), shown.mark};
+    }
 }
 }  // namespace
 
@@ -70,7 +85,9 @@ void DrawScreen() {
         SetCursor(row + 1, 1);
         const std::string& line = PageLines[row - 1];
         // Rows are row_length long; a shorter one is shown as blanks.
-        if (line.size() >= start + ShownColumns)
+        if (Utf8Text)
+            ShowUtf8Row(row + 1, line, start);
+        else if (line.size() >= start + ShownColumns)
             PrintBytes(line.data() + start, ShownColumns, TextColour);
         else
             PrintAt(Blanks(ShownColumns), TextColour);

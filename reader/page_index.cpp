@@ -5,6 +5,7 @@
 #include "files/text_reading.h"
 #include "reader_state.h"
 #include "reading_settings.h"
+#include "utf8_rows.h"
 
 std::vector<int64_t> PageStarts;
 int LastPage = 1;
@@ -27,7 +28,10 @@ void ResetPageIndex(int64_t first_page) {
     for (std::string& row : PageLines) row.assign(static_cast<size_t>(Settings->row_length), ' ');
 }
 
-std::string_view ReadRow() { return NextLine(DocumentHandle, LineBuffer.size()); }
+// A PC text's rows are cut at 128 bytes, a UTF-8 text's at 128 columns.
+std::string_view ReadRow() {
+    return Utf8Text ? NextRow(DocumentHandle, Utf8RowWindow, Utf8RowFit) : NextLine(DocumentHandle, LineBuffer.size());
+}
 
 void ReadPage() {
     // A negative offset cannot be reached: the screen holds blank rows
@@ -40,8 +44,10 @@ void ReadPage() {
             row.assign(row_length, ' ');
             continue;
         }
+        // A UTF-8 row may hold more bytes than its columns: it is padded,
+        // never cut.
         row = std::string(ReadRow());
-        row.resize(row_length, ' ');
+        if (row.size() < row_length) row.resize(row_length, ' ');
     }
 }
 

@@ -67,6 +67,7 @@ void PrintMarked() {
         EndPage = page;
         EndRow = row;
     }
+    PrintedTextIsUtf8 = Utf8Text;
     PrintRows(StartPage, StartRow - 1, EndPage == StartPage ? EndRow - 1 : PageRows);
     for (int page = StartPage + 1; page < EndPage; ++page) PrintRows(page, 1, PageRows);
     if (EndPage > StartPage) PrintRows(EndPage, 1, EndRow - 1);

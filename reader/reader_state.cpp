@@ -12,6 +12,7 @@ int StartMarkColour = 80, EndMarkColour = 64;
 
 int64_t StartOffset = 0;
 bool TopicMode = false;
+bool Utf8Text = false;
 int FirstColumn = 1;
 int CursorRow = 2;
 int CursorCol = 1;
@@ -52,6 +53,7 @@ void ResetReaderState() {
     ChooseColourSet(7);
     StartOffset = 0;
     TopicMode = false;
+    Utf8Text = false;
     FirstColumn = 1;
     CursorRow = 2;
     CursorCol = 1;

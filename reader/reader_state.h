@@ -10,6 +10,9 @@ void ChooseColourSet(int monitor_kind);
 
 extern int64_t StartOffset;  // 0 normal reading, else TopicMode from this byte
 extern bool TopicMode;
+// The text is a UTF-8 text (rows of characters, tabs, wide characters),
+// else a PC text (code page 437 bytes).
+extern bool Utf8Text;
 extern int FirstColumn;  // 1..176
 extern int CursorRow;    // 2..25
 extern int CursorCol;    // 1..80

@@ -58,6 +58,7 @@ void StartReader(const std::string& own_file, const std::string& command_tail) {
     PageCountText = PageCountField();
     StartOffset = OffsetFromCommandTail(command_tail);
     TopicMode = StartOffset != 0;
+    Utf8Text = TextKindFieldIsUtf8();
     StartPage = StartRow = EndPage = EndRow = 0;
     ClickToggle = 0;
 

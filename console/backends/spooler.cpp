@@ -17,6 +17,8 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "printer.h"
+#include "utf8_rows.h"
 #include "backends/monotonic_clock.h"
 
 extern char** environ;
@@ -124,10 +126,19 @@ bool RunClient(const char* const* argv, char* output, size_t used, size_t size, 
     return WaitClient(pid, deadline);
 }
 
+// out = the texts joined, cut to its size; without a formatter, which the
+// reader stub would carry for these few joins alone.
+void Join(char* out, size_t size, const char* first, const char* second = "", const char* third = "") {
+    size_t used = 0;
+    for (const char* part : {first, second, third})
+        for (; *part != '\0' && used + 1 < size; ++part) out[used++] = *part;
+    out[used] = '\0';
+}
+
 // Whether a line of the answer starts with the two parts joined.
 bool HasLine(const char* answer, const char* first, const char* second) {
     char line[320];
-    snprintf(line, sizeof line, "\n%s%s", first, second);
+    Join(line, sizeof line, "\n", first, second);
     return std::strstr(answer, line) != nullptr;
 }
 
@@ -190,11 +201,21 @@ bool Submit(const char* format_option, const std::string& bytes, int64_t deadlin
                      RawWanted(options);
     if (!raw) {
         std::string text;
-        for (char byte : bytes) {
-            if (byte == '\r' || byte == '\n')
-                text += byte;
-            else
-                AppendCp437AsUtf8(text, static_cast<uint8_t>(byte));
+        if (PrintedTextIsUtf8) {
+            // Each line (ended by CR LF) as the screen shows its row.
+            for (size_t at = 0, end; at < bytes.size(); at = end + 2) {
+                end = bytes.find("\r\n", at);
+                if (end == std::string::npos) end = bytes.size();
+                AppendUtf8RowText(text, bytes.data() + at, end - at);
+                if (end < bytes.size()) text += "\r\n";
+            }
+        } else {
+            for (char byte : bytes) {
+                if (byte == '\r' || byte == '\n')
+                    text += byte;
+                else
+                    AppendCp437AsUtf8(text, static_cast<uint8_t>(byte));
+            }
         }
         if (Submit("document-format=text/plain", text, deadline)) _exit(0);
     }
@@ -209,14 +230,14 @@ bool SpoolerReady() {
     char destination[256];
     const char* named = Destination();
     if (named) {
-        snprintf(destination, sizeof destination, "%s", named);
+        Join(destination, sizeof destination, named);
     } else {
         const char* ask_default[] = {"lpstat", "-d", nullptr};
         if (!RunClient(ask_default, answer, 0, sizeof answer, deadline)) return false;
         // "system default destination: NAME"
         const char* at = std::strstr(answer, "destination: ");
         if (!at) return false;
-        snprintf(destination, sizeof destination, "%s", at + 13);
+        Join(destination, sizeof destination, at + 13);
     }
     destination[std::strcspn(destination, "/ \n")] = '\0';  // without an instance
     if (!destination[0]) return false;
@@ -224,7 +245,7 @@ bool SpoolerReady() {
     answer[0] = '\n';
     if (!RunClient(ask, answer, 1, sizeof answer, deadline)) return false;
     char printer_line[300];
-    snprintf(printer_line, sizeof printer_line, "printer %s", destination);
+    Join(printer_line, sizeof printer_line, "printer ", destination);
     return HasLine(answer, "scheduler is running", "") && HasLine(answer, destination, " accepting requests") &&
            !HasLine(answer, printer_line, " disabled");
 }

@@ -166,7 +166,9 @@ int AtEndOfFile(int handle) {
 
 std::string ReadLine(int handle, std::string& buffer) { return std::string(NextLine(handle, buffer.size())); }
 
-std::string_view NextLine(int handle, size_t limit) {
+std::string_view NextLine(int handle, size_t limit) { return NextRow(handle, limit, nullptr); }
+
+std::string_view NextRow(int handle, size_t limit, RowFit fit) {
     if (limit == 0 || limit >= LineRoom) {
         FileError = 83;
         return {};
@@ -178,7 +180,11 @@ std::string_view NextLine(int handle, size_t limit) {
     const size_t got = Attach(handle) ? FillAhead(handle, limit + 1) : 0;
     if (got == 0) return {};
     const char* data = storage + ahead.at;
-    const LineCut cut = CutLine(data, got, limit);
+    LineCut cut = CutLine(data, got, limit);
+    if (fit != nullptr) {
+        const size_t row = fit(data, cut.line_length);
+        if (row < cut.line_length) cut = LineCut{row, row, false, true};
+    }
     ahead.at += cut.consumed;
     FileError = cut.cut ? 83 : 0;
     return {data, cut.line_length};

@@ -19,6 +19,11 @@ std::string ReadLine(int handle, std::string& buffer);
 // The next line of at most `limit` bytes, as ReadLine reads it, left where
 // it lies in the read-ahead: valid until the next operation on a file.
 std::string_view NextLine(int handle, size_t limit);
+// The next row of a text whose rows are cut by columns: the line as
+// NextLine reads it within `limit` bytes, cut where fit says the row is
+// full (fit gives the bytes of data[0, size) that fill one row).
+using RowFit = size_t (*)(const char* data, size_t size);
+std::string_view NextRow(int handle, size_t limit, RowFit fit);
 void CloseFile(int handle);
 // Up to `size` bytes from the file position; the block holds what was read
 // (nothing at the end of the file or on failure).

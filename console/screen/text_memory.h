@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "char_width.h"
+
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;
 
@@ -13,9 +15,7 @@ struct Cell {
     uint8_t attribute = 7;
     uint16_t mark = 0;  // a combining mark joined to the character, or 0
 };
-// The character of the second cell of a wide character (two columns): the
-// first cell holds the character itself.
-constexpr char32_t WideCharacterRight = 0x110000;
+// A wide character's second cell holds WideCharacterRight (char_width.h).
 
 // Cell at 1-based (row, column); callers keep inside 1..25, 1..80.
 Cell& CellAt(int row, int column);
