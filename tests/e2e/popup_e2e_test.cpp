@@ -280,6 +280,39 @@ TEST_F(PopUpE2e, HelpScreenAndBack) {
     Quit();
 }
 
+// The pop-up decides for each file from its first 64 KiB: a text of today
+// shows as characters (tabs to columns of 8, wide characters in two cells),
+// a PC text glyph for glyph as before, in a UTF-8 locale and in C. An
+// ill-formed byte after the first 64 KiB does not change the decision.
+TEST_F(PopUpE2e, EachFileShowsAsItsKindOfText) {
+    const std::string wide = "\xe4\xb8\xad";
+    dir_.Write("A.TXT", "Caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d 5 \xe2\x82\xac\n\tTab\n" + wide + "x\n" +
+                            std::string(70000, 'y') + "\xff\n");
+    dir_.Write("B.TXT", "Caf\x82 \xc9\xcd\xbb\r\n\tTab\r\n");
+    struct Case {
+        const char* locale;
+        int downs;
+        std::vector<std::string> rows;  // the starts of rows 2, 3 and 4
+    } cases[] = {
+        {"C.UTF-8", 0, {"Caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d 5 \xe2\x82\xac ", "        Tab ", wide + " x "}},
+        {"C", 0, {"Cafe ?q? 5 ? ", "        Tab ", "??x "}},
+        {"C.UTF-8", 1, {"Caf\xc3\xa9 \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xe2\x97\x8bTab ", "    "}},
+    };
+    for (const Case& c : cases) {
+        StartHost({{"LANG", c.locale}, {"LC_ALL", c.locale}});
+        Open(c.downs, "");
+        PtyScreen& screen = *screen_;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const int row = static_cast<int>(i) + 2;
+            EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(row).rfind(c.rows[i], 0) == 0; }))
+                << c.locale << " file " << c.downs << " row " << row << ": " << screen.RowText(row);
+        }
+        screen.Send(Xterm::Escape);
+        ExpectProgramScreenBack();
+        Quit();
+    }
+}
+
 TEST_F(PopUpE2e, NoControlByteOfAFileReachesTheTerminal) {
     const std::string hostile = "\x1b[2J\x1b[31mRED\x07\x1b]0;title\x07\x9b" "5n\x0e" "end";
     dir_.Write("EVIL.TXT", hostile + "\r\nnext\r\n");

@@ -127,6 +127,43 @@ TEST_F(SpoolerTest, RawSetWithLpoptionsSendsTheBytesUnchanged) {
     EXPECT_EQ(cups_.SpooledDocument(static_cast<int>(formats.size())), PcLine + "\r\n");
 }
 
+// A row of a UTF-8 text with tabs: a queue that takes text gets it as the
+// screen shows it, UTF-8 with the tabs expanded to columns of 8; a queue
+// set raw gets the bytes unchanged.
+const std::string Utf8Line = "\tTabbed caf\xc3\xa9\t\xe4\xb8\xad wide\x01";
+const std::string Utf8LineShown = "        Tabbed caf\xc3\xa9     \xe4\xb8\xad wide\xe2\x98\xba\r\n";
+
+TEST_F(SpoolerTest, Utf8RowsGoAsShownOrRawAsTheyAre) {
+    REQUIRE_OR_SKIP(cups_.AddConvertingQueue(), "no converting queue: " + cups_.why_unavailable());
+    setenv("PRINTER", "kivo-pdf", 1);
+    struct Case {
+        bool raw;
+        const char* format;
+        std::string spooled;
+    } cases[] = {
+        {false, "text/plain", Utf8LineShown},
+        {true, "application/vnd.cups-raw", Utf8Line + "\r\n"},
+    };
+    PrintedTextIsUtf8 = true;
+    for (const Case& c : cases) {
+        if (c.raw) {
+            mkdir((home_.path() + "/.cups").c_str(), 0700);
+            home_.Write(".cups/lpoptions", "Dest kivo-pdf raw=true\n");
+        }
+        ASSERT_EQ(PrinterReady(1), -1);
+        PrinterWriteLine(Utf8Line);
+        PrinterEndJob();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> formats;
+        while (Clock::now() < deadline && (formats = cups_.DocumentFormats()).size() < (c.raw ? 2u : 1u))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(formats.empty()) << c.raw;
+        EXPECT_EQ(formats.back(), c.format) << c.raw;
+        EXPECT_EQ(cups_.SpooledDocument(static_cast<int>(formats.size())), c.spooled) << c.raw;
+    }
+    PrintedTextIsUtf8 = false;
+}
+
 // An lp that reads nothing until told: the end of the job returns at once,
 // leaves no child behind, holds nothing of the program's open while it
 // waits, and the job still reaches lp afterwards.

@@ -2,7 +2,9 @@
 // text, or is told by --pc and --utf8, and says which on its message line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "converter_e2e.h"
 #include "document_layout.h"
@@ -45,6 +47,135 @@ TEST(TextKindsE2e, ConverterChoosesAndSaysWhichAndTheOptionsForceIt) {
         EXPECT_EQ(document.substr(static_cast<size_t>(TextOrigin)), c.text) << c.what;
         EXPECT_EQ(document[TextKindFieldOffset], c.field) << c.what;
     }
+}
+
+// A UTF-8 text of every kind of line, and how its rows show in a UTF-8
+// and in the C locale (a wide character's second cell reads as a blank).
+const std::string Wide = "\xe4\xb8\xad";  // 中
+std::string Repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+struct Row {
+    std::string line;   // a line of the text
+    std::string utf8;   // the start of its first row in a UTF-8 locale
+    std::string seven;  // and in the C locale
+};
+
+std::vector<Row> KindsOfLines() {
+    std::vector<Row> rows = {
+        {"Caf\xc3\xa9 cr\xc3\xa8me \xe2\x80\x94 \xe2\x80\x9cquoted\xe2\x80\x9d, 5 \xe2\x82\xac and na\xc3\xafve r\xc3\xa9sum\xc3\xa9.",
+         "Caf\xc3\xa9 cr\xc3\xa8me \xe2\x80\x94 \xe2\x80\x9cquoted\xe2\x80\x9d, 5 \xe2\x82\xac and na\xc3\xafve r\xc3\xa9sum\xc3\xa9. ",
+         "Cafe creme ? ?quoted?, 5 ? and naive resume. "},
+        {"\tTabbed line", "        Tabbed line ", "        Tabbed line "},
+        {Wide + "\xe6\x96\x87 wide", Wide + " \xe6\x96\x87  wide ", "???? wide "},
+        {"\xf0\x9f\x98\x80 emoji", "\xf0\x9f\x98\x80  emoji ", "?? emoji "},
+        {"e\xcc\x81 combined", "e\xcc\x81 combined ", "e combined "},
+        {"bad \xff byte", "bad \xef\xbf\xbd byte ", "bad ? byte "},
+    };
+    for (int column = 0; column <= 9; ++column) {
+        const std::string start(static_cast<size_t>(column), 'x');
+        const std::string tab(static_cast<size_t>((column / 8 + 1) * 8 - column), ' ');
+        rows.push_back({start + "\tT", start + tab + "T ", start + tab + "T "});
+    }
+    // A wide character in columns 127 and 128 stays; one that would begin
+    // in column 128 begins the next row.
+    rows.push_back({Repeated("a", 126) + Wide + "Z", Repeated("a", 80), Repeated("a", 80)});
+    rows.push_back({"", "Z ", "Z "});
+    rows.push_back({Repeated("b", 127) + Wide + "Z", Repeated("b", 80), Repeated("b", 80)});
+    rows.push_back({"", Wide + " Z ", "??Z "});
+    // 300 wide characters fill four rows of 64 and 44 on a fifth.
+    rows.push_back({Repeated(Wide, 300), Repeated(Wide + " ", 40), Repeated("??", 40)});
+    for (int i = 0; i < 4; ++i) rows.push_back({"", Repeated(Wide + " ", 40), Repeated("??", 40)});
+    rows.push_back({"after", "after ", "after "});
+    return rows;
+}
+
+std::string TextOf(const std::vector<Row>& rows) {
+    std::string text;
+    for (const Row& row : rows)
+        if (!row.line.empty() || &row == &rows.back() || row.utf8 == "after ") text += row.line + "\n";
+    return text;
+}
+
+// A row's text begins with these characters (a combining mark counts with
+// its character's cell, so the row is compared, not a count of cells).
+bool RowStartsWith(PtyScreen& screen, int row, const std::string& start) {
+    return screen.WaitFor([&] { return screen.RowText(row).rfind(start, 0) == 0; });
+}
+
+// The document of a UTF-8 text in a real terminal, at 80 x 25 and larger,
+// in a UTF-8 locale and in C: each row as the table says.
+TEST(TextKindsE2e, DocumentShowsAUtf8TextRowByRow) {
+    const std::vector<Row> rows = KindsOfLines();
+    TempDir dir;
+    dir.Write("a.txt", TextOf(rows));
+    {
+        // The ill-formed byte would make it a PC text: --utf8 keeps it UTF-8.
+        PtyScreen kivo(Kivo(dir.path(), {"--utf8", "a.txt"}));
+        ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
+        kivo.Send("x");
+        ASSERT_EQ(kivo.WaitExit(), 0);
+    }
+    struct Case {
+        const char* locale;
+        int rows, columns;
+    } cases[] = {{"C.UTF-8", 25, 80}, {"C", 25, 80}, {"C.UTF-8", 30, 100}};
+    for (const Case& c : cases) {
+        PtyOptions options;
+        options.argv = {dir.path() + "/A.EXE"};
+        options.cwd = dir.path();
+        options.env = {{"LANG", c.locale}, {"LC_ALL", c.locale}};
+        options.rows = c.rows;
+        options.columns = c.columns;
+        PtyScreen shown(options);
+        const bool utf8 = std::string(c.locale) == "C.UTF-8";
+        for (size_t i = 0; i < rows.size() && i < 24; ++i) {
+            const std::string& expected = utf8 ? rows[i].utf8 : rows[i].seven;
+            const int row = static_cast<int>(i) + 2;
+            EXPECT_TRUE(RowStartsWith(shown, row, expected)) << c.locale << " row " << row << ": " << shown.RowText(row);
+        }
+        shown.Send("\x1b[6~");  // PgDn: the rows after the first 24
+        for (size_t i = 24; i < rows.size(); ++i) {
+            const std::string& expected = utf8 ? rows[i].utf8 : rows[i].seven;
+            const int row = static_cast<int>(i) - 24 + 2;
+            EXPECT_TRUE(RowStartsWith(shown, row, expected)) << c.locale << " row " << row << ": " << shown.RowText(row);
+        }
+        shown.Send("\x1b");
+        EXPECT_EQ(shown.WaitExit(), 0) << c.locale;
+    }
+}
+
+// The sideways shift counts columns: shifted 48 columns right, the wide
+// character of columns 127 and 128 shows in screen columns 79 and 80, and
+// a wide character cut by the window's left edge shows as a blank.
+TEST(TextKindsE2e, SidewaysShiftCountsColumns) {
+    TempDir dir;
+    dir.Write("a.txt", Repeated("a", 126) + Wide + "\n" + Repeated(Wide, 60) + "\n");
+    {
+        PtyScreen kivo(Kivo(dir.path(), {"a.txt"}));
+        ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
+        kivo.Send("x");
+        ASSERT_EQ(kivo.WaitExit(), 0);
+    }
+    PtyOptions options;
+    options.argv = {dir.path() + "/A.EXE"};
+    options.cwd = dir.path();
+    PtyScreen shown(options);
+    ASSERT_TRUE(shown.WaitForText(3, 1, Wide + " " + Wide));
+    std::string right;
+    for (int i = 0; i < 48; ++i) right += "\x1b[C";
+    shown.Send(right);
+    // 48 frames: read a byte at a time on a loaded machine they take a while.
+    EXPECT_TRUE(shown.WaitForText(2, 79, Wide, std::chrono::seconds(60))) << shown.RowText(2);
+    EXPECT_TRUE(shown.WaitForText(2, 77, "aa")) << shown.RowText(2);
+    shown.Send("\x1b[C");  // FirstColumn 50: the row of wide ones starts in a second half
+    EXPECT_TRUE(shown.WaitForText(3, 1, " " + Wide + " ")) << shown.RowText(3);
+    EXPECT_TRUE(shown.WaitForText(2, 78, Wide)) << shown.RowText(2);
+    shown.Send("\x1b");
+    EXPECT_EQ(shown.WaitExit(), 0);
 }
 
 }  // namespace
