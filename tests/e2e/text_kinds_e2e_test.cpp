@@ -2,7 +2,6 @@
 // text, or is told by --pc and --utf8, and says which on its message line.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -153,7 +152,9 @@ TEST(TextKindsE2e, DocumentShowsAUtf8TextRowByRow) {
 // a wide character cut by the window's left edge shows as a blank.
 TEST(TextKindsE2e, SidewaysShiftCountsColumns) {
     TempDir dir;
-    dir.Write("a.txt", Repeated("a", 126) + Wide + "\n" + Repeated(Wide, 60) + "\n");
+    std::string letters;  // column c holds letter (c - 1) mod 26: where the shift stands
+    for (int c = 0; c < 200; ++c) letters += static_cast<char>('A' + c % 26);
+    dir.Write("a.txt", Repeated("a", 126) + Wide + "\n" + Repeated(Wide, 60) + "\n" + letters + "\n");
     {
         PtyScreen kivo(Kivo(dir.path(), {"a.txt"}));
         ASSERT_TRUE(kivo.WaitForText(7, 3, "Press any key.")) << kivo.Output();
@@ -165,11 +166,16 @@ TEST(TextKindsE2e, SidewaysShiftCountsColumns) {
     options.cwd = dir.path();
     PtyScreen shown(options);
     ASSERT_TRUE(shown.WaitForText(3, 1, Wide + " " + Wide));
-    std::string right;
-    for (int i = 0; i < 48; ++i) right += "\x1b[C";
-    shown.Send(right);
-    // 48 frames: read a byte at a time on a loaded machine they take a while.
-    EXPECT_TRUE(shown.WaitForText(2, 79, Wide, std::chrono::seconds(60))) << shown.RowText(2);
+    // 48 columns right, 8 keys at a time: the keyboard holds 15 keys ahead,
+    // as the PC's did, and drops the rest while the screen is still drawn.
+    for (int shift = 8; shift <= 48; shift += 8) {
+        std::string right;
+        for (int i = 0; i < 8; ++i) right += "\x1b[C";
+        shown.Send(right);
+        ASSERT_TRUE(shown.WaitForText(4, 1, std::string(1, static_cast<char>('A' + shift % 26))))
+            << shift << ": " << shown.RowText(4);
+    }
+    EXPECT_TRUE(shown.WaitForText(2, 79, Wide)) << shown.RowText(2);
     EXPECT_TRUE(shown.WaitForText(2, 77, "aa")) << shown.RowText(2);
     shown.Send("\x1b[C");  // FirstColumn 50: the row of wide ones starts in a second half
     EXPECT_TRUE(shown.WaitForText(3, 1, " " + Wide + " ")) << shown.RowText(3);
