@@ -127,6 +127,12 @@ BenchFiles PrepareBenchFiles() {
     if (FileSize(files.document) != static_cast<int64_t>(stub.size()) + bytes ||
         ReadFile(files.document, stub.size()) != stub)
         WriteDocument(files.document, stub, files.text);
+    // The same text as a UTF-8 text: its rows are cut by columns.
+    files.utf8_document = files.dir + "/KIVO-U8.EXE";
+    stub[TextKindFieldOffset] = 'U';
+    if (FileSize(files.utf8_document) != static_cast<int64_t>(stub.size()) + bytes ||
+        ReadFile(files.utf8_document, stub.size()) != stub)
+        WriteDocument(files.utf8_document, stub, files.text);
     return files;
 }
 

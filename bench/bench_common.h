@@ -13,6 +13,7 @@ struct BenchFiles {
     std::string dir;       // where both files lie
     std::string text;      // BIG.TXT
     std::string document;  // KIVO.EXE: the stub with its placeholder name, then the text
+    std::string utf8_document;  // KIVO-U8.EXE: the same, its text kind field saying UTF-8 text
 };
 
 // Makes (or reuses) the text of `bytes` bytes and its document. Size from

@@ -57,5 +57,18 @@ int main() {
     const double document_ms = Median(document_times), less_ms = Median(less_times);
     char heading[512];
     std::snprintf(heading, sizeof heading, "first screen of %s, median of %d runs:", files.text.c_str(), runs);
-    return ReportComparison(heading, document_ms, less_ms, 2);
+    const int status = ReportComparison(heading, document_ms, less_ms, 2);
+    // The same text as a UTF-8 text against the PC text, paired start by
+    // start: the goal is at most 1.05 times.
+    const Target utf8{"UTF-8 document", {files.utf8_document}, 1, "\x1b"};
+    std::vector<double> pc_times, utf8_times;
+    if (!TimeAlternately([&] { return TimeFirstScreen(document, files.dir); },
+                         [&] { return TimeFirstScreen(utf8, files.dir); }, runs, pc_times, utf8_times))
+        return 1;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < pc_times.size() && i < utf8_times.size(); ++i) ratios.push_back(utf8_times[i] / pc_times[i]);
+    std::printf("the same text as a UTF-8 text, median of %d paired runs:\n", runs);
+    std::printf("  PC text    %8.2f ms\n  UTF-8 text %8.2f ms\n", Median(pc_times), Median(utf8_times));
+    std::printf("  ratio UTF-8 / PC  %.3f (median of the pairs' ratios; the goal: at most 1.05)\n", Median(ratios));
+    return status;
 }
