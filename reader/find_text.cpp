@@ -21,6 +21,8 @@
 #include "reader_state.h"
 #include "reading_settings.h"
 #include "screen/drawing.h"
+#include "utf8.h"
+#include "utf8_rows.h"
 #include "widgets/edit_field.h"
 
 char32_t FindWhat[FindLimit];
@@ -32,15 +34,31 @@ namespace {
 // The folded glyph of every byte, made by the first prompt.
 char32_t folded_glyph[256];
 
-// The folded character at the start of row[at, ...), and its length in bytes.
+// The folded character at the start of row[at, ...), and its length in
+// bytes: a PC text's byte as its glyph; a UTF-8 text's character, or each
+// byte of an ill-formed one as a character that nothing typed matches.
 char32_t FoldedAt(std::string_view row, size_t at, size_t& length) {
+    const uint8_t byte = static_cast<uint8_t>(row[at]);
     length = 1;
-    return folded_glyph[static_cast<uint8_t>(row[at])];
+    if (!Utf8Text || byte < 0x80) return folded_glyph[byte];
+    char32_t point = 0;
+    const size_t got = DecodeUtf8(reinterpret_cast<const uint8_t*>(row.data()) + at, row.size() - at, point);
+    if (point != NotUtf8) length = got;
+    return FoldCase(point);
 }
 
-// Whether the text looked for occurs in the row; column: the first column
-// of its first occurrence, or with `last` of its last one.
-bool FindInRow(std::string_view row, bool last, int& column) {
+// The columns of row[0, bytes): a byte each in a PC text, as laid out in a
+// UTF-8 text (tabs, wide characters).
+int ColumnsOf(std::string_view row, size_t bytes) {
+    int used = static_cast<int>(bytes);
+    if (Utf8Text) LayOutUtf8Row(row.data(), bytes, nullptr, RowColumns, used);
+    return used;
+}
+
+// Whether the text looked for occurs in the row; column and columns: the
+// first column and the columns of its first occurrence, or with `last` of
+// its last one.
+bool FindInRow(std::string_view row, bool last, int& column, int& columns) {
     bool found = false;
     for (size_t at = 0, length = 0; at < row.size(); at += length) {
         size_t next = at, step = 0;
@@ -52,7 +70,8 @@ bool FindInRow(std::string_view row, bool last, int& column) {
         FoldedAt(row, at, length);
         if (matched < FindLength) continue;
         found = true;
-        column = static_cast<int>(at) + 1;
+        column = ColumnsOf(row, at) + 1;
+        columns = ColumnsOf(row, next) - column + 1;
         if (!last) break;
     }
     return found;
@@ -76,8 +95,9 @@ bool EscapePressed(int page) {
 
 enum Outcome { Found, NotFound, Stopped };
 
-// The occurrence a scan found: page (0 for none), row (0-based), column.
-int found_page, found_row, found_column;
+// The occurrence a scan found: page (0 for none), row (0-based), its
+// first column and its columns.
+int found_page, found_row, found_column, found_columns;
 
 // Reads `count` rows of the text from row `row` (0-based) of `page` on,
 // up to the first occurrence of the text looked for (with `last`, the
@@ -97,11 +117,12 @@ Outcome Scan(int page, int row, unsigned count, bool last) {
             }
             if (EscapePressed(page)) return Stopped;
         }
-        int column = 0;
-        if (FindInRow(ReadRow(), last, column)) {
+        int column = 0, columns = 0;
+        if (FindInRow(ReadRow(), last, column, columns)) {
             found_page = page;
             found_row = row;
             found_column = column;
+            found_columns = columns;
             if (!last) break;
         }
         ++row;
@@ -116,7 +137,7 @@ void ShowFound() {
     FoundPage = found_page;
     FoundRow = CursorRow = found_row + 2;
     FoundColumn = found_column;
-    FoundLength = FindLength;
+    FoundLength = found_columns;
     const int end = found_column + FoundLength - 1;
     if (found_column < FirstColumn) FirstColumn = found_column;
     if (end > FirstColumn + 79) FirstColumn = end - 79;
