@@ -21,9 +21,12 @@ using namespace popup_host;
 namespace fs = std::filesystem;
 
 // Converts text, written as name, with kivo in dir; the document's path.
-std::string Converted(const TempDir& dir, const std::string& name, const std::string& text) {
+std::string Converted(const TempDir& dir, const std::string& name, const std::string& text,
+                      const std::vector<std::string>& options = {}) {
     std::ofstream(dir.path() + "/" + name, std::ios::binary) << text;
-    PtyScreen kivo(Kivo(dir.path(), {name}));
+    std::vector<std::string> words = options;
+    words.push_back(name);
+    PtyScreen kivo(Kivo(dir.path(), words));
     EXPECT_TRUE(kivo.WaitForText(7, 3, "Press any key.", Long)) << kivo.RowText(5) << kivo.RowText(6);
     kivo.Send("x");
     EXPECT_EQ(kivo.WaitExit(Long), 0) << kivo.Output();
@@ -79,10 +82,17 @@ TEST(PopUpDocuments, ConvertedPcAndUtf8TextsAndARenamedDocument) {
         ASSERT_EQ(rename(document.c_str(), (dir.path() + "/renamed.bin").c_str()), 0);
         ExpectShown(dir, {"a renamed document", "NOTES      PGUP", "PAGE:1/   1", "First line of the PC text"});
     }
+    {
+        TempDir dir;
+        Converted(dir, "today.txt", utf8_text);
+        ASSERT_EQ(unlink((dir.path() + "/today.txt").c_str()), 0);
+        ExpectShown(dir, {"a document from a UTF-8 text", "TODAY      PGUP", "PAGE:1/   1", "Caf\u00e9 first line"});
+    }
+    // The kind the document records holds, not what its first bytes suggest.
     TempDir dir;
-    Converted(dir, "today.txt", utf8_text);
+    Converted(dir, "today.txt", utf8_text, {"--pc"});
     ASSERT_EQ(unlink((dir.path() + "/today.txt").c_str()), 0);
-    ExpectShown(dir, {"a document from a UTF-8 text", "TODAY      PGUP", "PAGE:1/   1", "Caf"});
+    ExpectShown(dir, {"the same bytes made a PC text", "TODAY      PGUP", "PAGE:1/   1", "Caf\u251c\u2310 first line"});
 }
 
 TEST(PopUpDocuments, ATruncatedDocumentAndALookAlikeAreReadFromByteZero) {
