@@ -17,6 +17,7 @@
 #include "expected_help.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "utf8_text_table.h"
 #include "text_helpers.h"
 
 namespace {
@@ -306,6 +307,28 @@ TEST_F(PopUpE2e, EachFileShowsAsItsKindOfText) {
             const int row = static_cast<int>(i) + 2;
             EXPECT_TRUE(screen.WaitFor([&] { return screen.RowText(row).rfind(c.rows[i], 0) == 0; }))
                 << c.locale << " file " << c.downs << " row " << row << ": " << screen.RowText(row);
+        }
+        screen.Send(Xterm::Escape);
+        ExpectProgramScreenBack();
+        Quit();
+    }
+}
+
+// Every kind of line of a text of today, row by row, in the pop-up's rows
+// of 128 columns, in a UTF-8 locale and in C.
+TEST_F(PopUpE2e, Utf8TextRowByRow) {
+    const std::vector<Row> rows = KindsOfLines(false);
+    dir_.Write("U.TXT", TextOf(rows));
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        StartHost({{"LANG", locale}, {"LC_ALL", locale}});
+        Open(0, "");
+        PtyScreen& screen = *screen_;
+        const bool utf8 = std::string(locale) == "C.UTF-8";
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i == 24) screen.Send(Xterm::PageDown);
+            const int row = static_cast<int>(i % 24) + 2;
+            EXPECT_TRUE(RowStartsWith(screen, row, utf8 ? rows[i].utf8 : rows[i].seven))
+                << locale << " row " << row << ": " << screen.RowText(row);
         }
         screen.Send(Xterm::Escape);
         ExpectProgramScreenBack();
