@@ -215,3 +215,38 @@ TEST(PrintingE2eSpooler, AnLpThatTakesNothingNeverFreezesTheReader) {
 }
 
 }  // namespace
+
+// A document of a UTF-8 text: the rows marked by two clicks reach a queue
+// that takes text as the screen shows them, UTF-8 with the tabs expanded;
+// the markers stand in columns 1 and 2 whatever the characters there.
+TEST(PrintingE2eUtf8, MarkedRowsGoAsShown) {
+    CupsFixture cups;
+    REQUIRE_OR_SKIP(cups.available(), "no CUPS scheduler: " + cups.why_unavailable());
+    REQUIRE_OR_SKIP(cups.AddConvertingQueue(), "no converting queue: " + cups.why_unavailable());
+    TempDir dir;
+    const std::string wide = "\xe4\xb8\xad";
+    const std::string path = WriteDocument(dir.path(), "U.EXE", "   1",
+                                           wide + "\tTabbed caf\xc3\xa9\n\tsecond\trow\nthird\n", TextKind::Utf8);
+    PtyOptions options;
+    options.argv = {path};
+    options.cwd = dir.path();
+    options.env = cups.Environment();
+    options.env["PRINTER"] = "kivo-pdf";
+    PtyScreen screen(options);
+    // The wide character's second cell reads as a blank, then the tab's six.
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.RowText(2).rfind(wide + "       Tabbed caf\xc3\xa9", 0) == 0; }))
+        << screen.RowText(2);
+    screen.Click(2, 30);  // StartMark on the row of the wide character
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(2, 1).bg == 5; })) << screen.Cell(2, 1).bg;
+    screen.Click(3, 30);  // EndMark on the next
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(3, 2).bg == 4; })) << screen.Cell(3, 2).bg;
+    screen.Send(Xterm::F2);
+    const std::vector<std::string> formats = cups.DocumentFormats();
+    ASSERT_FALSE(formats.empty());
+    EXPECT_EQ(formats.back(), "text/plain");
+    EXPECT_EQ(cups.SpooledDocument(static_cast<int>(formats.size())),
+              wide + "      Tabbed caf\xc3\xa9\r\n        second  row\r\n");
+    screen.Send("k");
+    screen.Send(Xterm::Escape);
+    EXPECT_EQ(screen.WaitExit(), 0);
+}
