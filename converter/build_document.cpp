@@ -25,6 +25,7 @@
 #include "stub_layout.h"
 #include "text.h"
 #include "text_kind.h"
+#include "text_tallies.h"
 
 using namespace converter;  // the run state
 
@@ -55,20 +56,9 @@ void ShowFailure(Failure failure) {
     ShowMessage(StopReason);
 }
 
-// What is learnt of the text as it goes past: its lines, and its kind
-// unless the kind is forced.
-struct TextTallies {
-    LineTally lines;
-    TextKindTally* kind = nullptr;
-    void Add(const char* data, size_t size) {
-        lines.Add(data, size);
-        if (kind != nullptr) kind->Add(data, size);
-    }
-};
-
-void TallyBlock(void* tallies, const char* data, size_t size) {
-    static_cast<TextTallies*>(tallies)->Add(data, size);
-}
+// Stretches of a text at least this long are worth a thread of their own
+// where its extents are shared and it is only read.
+constexpr int64_t ShortestTalliedStretch = int64_t{16} << 20;
 
 // The text of the source through the program from position on, block by
 // block, taken into tallies on the way when they are given, and written
@@ -124,15 +114,15 @@ Failure CopyInKernel(int source, int target, int64_t& position, int64_t end, boo
 
 // The text after the stub, taken into tallies. Where the file system
 // shares the source's extents with the document, the text is not copied
-// at all and is only read. Else the kernel copies it, page cache to page
-// cache, while a second thread reads it from the source's pages in the
-// cache; the first block tells whether the kernel copies between these two
-// files at all, and where it does not, the program copies the text and
-// reads it on the way.
+// at all and is only read, on several threads. Else the kernel copies it,
+// page cache to page cache, while a second thread reads it from the
+// source's pages in the cache; the first block tells whether the kernel
+// copies between these two files at all, and where it does not, the
+// program copies the text and reads it on the way.
 Failure CopyText(int source, int target, int64_t size, TextTallies& tallies) {
     AdviseSequentialRead(source);
     if (DocumentServices.ShareText != nullptr && DocumentServices.ShareText(source, target, StubSize, size))
-        return CopyThroughProgram(source, target, 0, size, &tallies, false);
+        return TallyOnThreads(source, size, ShortestTalliedStretch, tallies) ? Failure::None : Failure::Source;
     int64_t position = 0;
     bool refused = DocumentServices.CopyInKernel == nullptr || size == 0;
     if (!refused) {

@@ -17,10 +17,11 @@
 
 namespace {
 alignas(4096) char copy_buffer[FileBlockBytes];
-// The scan's blocks: a quarter of a MiB is read and taken while it is
-// still in the processor's second-level cache.
+// The scans' blocks: a quarter of a MiB is read and taken while it is
+// still in the processor's second-level cache. A buffer a running scan.
 constexpr size_t ScanBlockBytes = size_t{1} << 18;
-alignas(4096) char scan_buffer[ScanBlockBytes];
+alignas(4096) char scan_buffers[MaxFileScans][ScanBlockBytes];
+bool buffer_taken[MaxFileScans] = {};
 
 // Fills buffer with size bytes from offset of fd; false when fewer came.
 bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size) {
@@ -40,8 +41,8 @@ void RunScan(FileScan& scan) {
         const int64_t left = scan.end - position;
         const size_t bytes = left < static_cast<int64_t>(ScanBlockBytes) ? static_cast<size_t>(left)
                                                                           : ScanBlockBytes;
-        if (!ReadExactly(scan.fd, scan_buffer, position, bytes)) return;
-        scan.take(scan.context, scan_buffer, bytes);
+        if (!ReadExactly(scan.fd, scan.buffer, position, bytes)) return;
+        scan.take(scan.context, scan.buffer, bytes);
         position += static_cast<int64_t>(bytes);
     }
     scan.complete = true;
@@ -101,6 +102,10 @@ bool KernelCannotCopy(int error) {
 void StartFileScan(FileScan& scan) {
     scan.stop.store(false);
     scan.complete = false;
+    int slot = 0;
+    while (slot < MaxFileScans - 1 && buffer_taken[slot]) ++slot;
+    buffer_taken[slot] = true;
+    scan.buffer = scan_buffers[slot];
     // The thread starts with every signal blocked, so that the signals that
     // end the program reach the handlers on the thread that is copying.
     sigset_t all, before;
@@ -117,10 +122,20 @@ bool FinishFileScan(FileScan& scan) {
     } else if (!scan.stop.load()) {
         RunScan(scan);
     }
+    if (scan.buffer != nullptr) {
+        buffer_taken[(scan.buffer - scan_buffers[0]) / static_cast<ptrdiff_t>(ScanBlockBytes)] = false;
+        scan.buffer = nullptr;
+    }
     return scan.complete;
 }
 
 void StopFileScan(FileScan& scan) {
     scan.stop.store(true);
     FinishFileScan(scan);
+}
+
+int ParallelFileScans() {
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    if (processors < 1) return 1;
+    return processors < MaxFileScans ? static_cast<int>(processors) : MaxFileScans;
 }

@@ -36,16 +36,20 @@ int64_t CopyFileBytes(int source, int64_t source_offset, int target, int64_t tar
 // call), so that the program must copy the bytes itself.
 bool KernelCannotCopy(int error);
 
-// Bytes [begin, end) of fd read on a second thread in blocks small enough
-// to stay in the processor's cache, each handed in order to take, on that
-// thread. One scan runs at a time. Its thread takes no signals: a signal
-// that ends the program is handled on the thread that started it.
+// The most scans that run at once.
+constexpr int MaxFileScans = 8;
+// Bytes [begin, end) of fd read on a thread of their own in blocks small
+// enough to stay in the processor's cache, each handed in order to take,
+// on that thread. Up to MaxFileScans run at once, all started and finished
+// by one thread. A scan's thread takes no signals: a signal that ends the
+// program is handled on the thread that started it.
 struct FileScan {
     int fd = -1;
     int64_t begin = 0, end = 0;
     void (*take)(void* context, const char* data, size_t size) = nullptr;
     void* context = nullptr;
-    // Internal: the thread, its stop request and its result.
+    // Internal: the buffer, the thread, its stop request and its result.
+    char* buffer = nullptr;
     pthread_t thread {};
     bool started = false;
     std::atomic<bool> stop {false};
@@ -57,3 +61,6 @@ void StartFileScan(FileScan& scan);
 bool FinishFileScan(FileScan& scan);
 // Ends the scan at its next block and waits for it.
 void StopFileScan(FileScan& scan);
+// How many scans at once the processors run side by side (1 to
+// MaxFileScans).
+int ParallelFileScans();
