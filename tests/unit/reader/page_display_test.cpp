@@ -336,3 +336,38 @@ TEST_F(PageDisplayTest, WithoutItsOwnPathTheReaderOpensItsFieldName) {
     EXPECT_EQ(first_row, "from the field");
 }
 }  // namespace
+
+// A UTF-8 text's rows in text memory: a wide character in its cell and a
+// second cell marked, a mark on its character, a tab to column 9, a wide
+// character cut by either edge of the window as a blank, and a marker that
+// recolours a wide character's cell without changing it.
+TEST_F(PageDisplayTest, Utf8RowsFillCellsByColumns) {
+    const std::string wide = "\xe4\xb8\xad";
+    SetDocumentFields("     DOC.EXE", "  26", true);
+    StartOn(wide + "a\n" + "e\xcc\x81\n" + "\tX\n" + wide + wide + wide + "\n" + std::string(79, 'a') + wide + "b\n");
+    ASSERT_TRUE(Utf8Text);
+    StartPage = 1;
+    StartRow = 2;
+    DrawScreen();
+    struct Case {
+        int row, column;
+        char32_t character;
+        uint16_t mark;
+    } cases[] = {
+        {2, 1, 0x4E2D, 0}, {2, 2, WideCharacterRight, 0}, {2, 3, U'a', 0}, {3, 1, U'e', 0x301},
+        {3, 2, U' ', 0},   {4, 8, U' ', 0},               {4, 9, U'X', 0}, {5, 5, 0x4E2D, 0},
+        {6, 79, U'a', 0},  {6, 80, U' ', 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CellAt(c.row, c.column).character, c.character) << c.row << "," << c.column;
+        EXPECT_EQ(CellAt(c.row, c.column).mark, c.mark) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(CellAt(2, 1).attribute, StartMarkColour);
+    EXPECT_EQ(CellAt(2, 3).attribute, TextColour);
+    FirstColumn = 2;  // the window starts in the second half of a wide character
+    DrawScreen();
+    EXPECT_EQ(CellAt(5, 1).character, U' ');
+    EXPECT_EQ(CellAt(5, 2).character, 0x4E2D);
+    EXPECT_EQ(CellAt(6, 79).character, 0x4E2D);  // columns 80 and 81 of the row
+    EXPECT_EQ(CellAt(6, 80).character, WideCharacterRight);
+}
