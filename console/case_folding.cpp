@@ -1,5 +1,6 @@
-// Simple case folding as a table of runs: each run of characters folds onto
-// a run of the same length, so one entry holds a whole alphabet's capitals.
+// Simple case folding as a table of runs in the order of the characters:
+// each run folds onto a run of the same length, so one entry holds a whole
+// alphabet's capitals.
 #include "case_folding.h"
 
 #include <cstdint>
@@ -36,7 +37,10 @@ constexpr FoldRun Runs[] = {
 }  // namespace
 
 char32_t FoldCase(char32_t ch) {
-    for (const FoldRun& run : Runs)
-        if (ch >= run.first && ch <= run.last) return run.folded_first + (ch - run.first);
+    // The runs are in order: the search ends at the first run beyond ch.
+    for (const FoldRun& run : Runs) {
+        if (ch < run.first) break;
+        if (ch <= run.last) return run.folded_first + (ch - run.first);
+    }
     return ch;
 }

@@ -61,13 +61,13 @@ int ColumnsOf(std::string_view row, size_t bytes) {
 bool FindInRow(std::string_view row, bool last, int& column, int& columns) {
     bool found = false;
     for (size_t at = 0, length = 0; at < row.size(); at += length) {
-        size_t next = at, step = 0;
-        int matched = 0;
+        if (FoldedAt(row, at, length) != FindWhat[0]) continue;
+        size_t next = at + length, step = 0;
+        int matched = 1;
         while (matched < FindLength && next < row.size() && FoldedAt(row, next, step) == FindWhat[matched]) {
             next += step;
             ++matched;
         }
-        FoldedAt(row, at, length);
         if (matched < FindLength) continue;
         found = true;
         column = ColumnsOf(row, at) + 1;
