@@ -102,6 +102,17 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
             code_end = segment.p_vaddr + segment.p_filesz;
         }
     }
+    // The reader's own ELF and program headers, where a segment maps them,
+    // are left as zeros: nothing reads them in memory (the kernel tells the
+    // program where the unpacker's headers are, not these), and zeros cost
+    // next to nothing packed.
+    const Elf64_Ehdr& header = program.header;
+    const uint64_t headers_end =
+        std::max<uint64_t>(sizeof header, header.e_phoff + uint64_t{header.e_phnum} * sizeof(Elf64_Phdr));
+    for (const Elf64_Phdr& segment : program.segments)
+        if (segment.p_type == PT_LOAD && segment.p_offset < headers_end)
+            std::memset(image.data() + (segment.p_vaddr - region), 0,
+                        std::min(segment.p_filesz, headers_end - segment.p_offset));
     const uint64_t code_pages = PageFloor(code_start), code_pages_end = PageCeiling(code_end);
     for (const Elf64_Phdr& segment : program.segments)
         if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) && segment.p_vaddr < code_pages_end &&
@@ -139,7 +150,6 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     if (base + bytes.size() > region && base < region_end)
         return error = "the unpacker lies over the reader's addresses", false;
 
-    const Elf64_Ehdr& header = program.header;
     const UnpackParameters parameters = {
         ParametersMagic, base + packed_at, packed.size(), region, region_end - region, image.size(),
         code_start, code_end - code_start, code_pages, code_pages_end - code_pages,
