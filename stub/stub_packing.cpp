@@ -150,10 +150,17 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     if (base + bytes.size() > region && base < region_end)
         return error = "the unpacker lies over the reader's addresses", false;
 
+    bool fits = true;
+    const auto low = [&fits](uint64_t value) {
+        fits = fits && value <= UINT32_MAX;
+        return static_cast<uint32_t>(value);
+    };
     const UnpackParameters parameters = {
-        ParametersMagic, base + packed_at, packed.size(), region, region_end - region, image.size(),
-        code_start, code_end - code_start, code_pages, code_pages_end - code_pages,
-        base + stub.fields_at, region + fields_in_image, placeholders.size(), header.e_entry};
+        ParametersMagic, low(base + packed_at), low(packed.size()), low(region), low(region_end - region),
+        low(image.size()), low(code_start), low(code_end - code_start), low(code_pages),
+        low(code_pages_end - code_pages), low(base + stub.fields_at), low(region + fields_in_image),
+        low(placeholders.size()), low(program.header.e_entry), 0};
+    if (!fits) return error = "the stub's addresses lie beyond 4 GiB", false;
     std::memcpy(bytes.data() + parameters_at, &parameters, sizeof parameters);
     segment.p_filesz = segment.p_memsz = bytes.size();
     Elf64_Ehdr loader_header = loader.header;

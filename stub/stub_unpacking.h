@@ -221,23 +221,26 @@ inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { Conve
 inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { ConvertCalls<false>(code, size, offset); }
 
 // Filled in by the sealing step (seal_stub), which finds the structure in
-// the unpacker by its magic number. Addresses are those of the running stub.
+// the unpacker by its magic number. Addresses are those of the running stub;
+// both programs lie in the low 4 GiB (they are linked at fixed addresses
+// there), so each value takes 32 bits, which keeps the unpacker short.
 constexpr uint64_t ParametersMagic = 0x4b49564f554e504bull;
 struct UnpackParameters {
     uint64_t magic;
-    uint64_t packed;        // the compressed image
-    uint64_t packed_size;
-    uint64_t region;        // where the reader's segments lie, page-aligned
-    uint64_t region_size;   // up to the end of its zero-filled data
-    uint64_t image_size;    // bytes the compressed image unpacks to, from region
-    uint64_t filter_start;  // the reader's code, whose call targets were made absolute
-    uint64_t filter_size;
-    uint64_t code_pages;    // made read-only and executable after unpacking
-    uint64_t code_pages_size;
-    uint64_t fields_from;   // the plain fields of the stub file
-    uint64_t fields_to;     // the reader's field storage
-    uint64_t fields_size;
-    uint64_t entry;
+    uint32_t packed;        // the compressed image
+    uint32_t packed_size;
+    uint32_t region;        // where the reader's segments lie, page-aligned
+    uint32_t region_size;   // up to the end of its zero-filled data
+    uint32_t image_size;    // bytes the compressed image unpacks to, from region
+    uint32_t filter_start;  // the reader's code, whose call targets were made absolute
+    uint32_t filter_size;
+    uint32_t code_pages;    // made read-only and executable after unpacking
+    uint32_t code_pages_size;
+    uint32_t fields_from;   // the plain fields of the stub file
+    uint32_t fields_to;     // the reader's field storage
+    uint32_t fields_size;
+    uint32_t entry;
+    uint32_t unused;        // to a multiple of 8 bytes
 };
 
 }  // namespace stub_unpacking

@@ -14,15 +14,15 @@ using stub_unpacking::UnpackParameters;
 extern "C" const UnpackParameters kivo_unpack_parameters;
 // The structure lives in the code segment, its values unknown to the
 // compiler, so that sealing can set them: the magic number
-// (ParametersMagic), then 13 fields.
-static_assert(sizeof(UnpackParameters) == 14 * 8);
+// (ParametersMagic), then 14 fields of 32 bits.
+static_assert(sizeof(UnpackParameters) == 8 + 14 * 4);
 asm(R"(
     .section .rodata
     .balign 8
     .globl kivo_unpack_parameters
 kivo_unpack_parameters:
     .quad 0x4b49564f554e504b
-    .zero 13 * 8
+    .zero 14 * 4
 )");
 
 namespace {
@@ -35,23 +35,26 @@ using stub_libc::SystemCall;
 }
 }  // namespace
 
+// The memory at an address of the parameters.
+template <typename T>
+T* At(uint32_t address) {
+    return reinterpret_cast<T*>(uintptr_t{address});
+}
+
 // Returns the reader's entry point.
 extern "C" uint64_t kivo_unpack() {
     const UnpackParameters& p = kivo_unpack_parameters;
-    const long at = SystemCall(SYS_mmap, static_cast<long>(p.region), static_cast<long>(p.region_size),
-                               PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    const long at = SystemCall(SYS_mmap, p.region, p.region_size, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     if (at != static_cast<long>(p.region)) Fail();
-    uint8_t* image = reinterpret_cast<uint8_t*>(p.region);
-    if (stub_unpacking::Inflate(reinterpret_cast<const uint8_t*>(p.packed), p.packed_size, image,
-                                p.image_size) != p.image_size)
+    if (stub_unpacking::Inflate(At<const uint8_t>(p.packed), p.packed_size, At<uint8_t>(p.region), p.image_size) !=
+        p.image_size)
         Fail();
-    stub_unpacking::UnfilterCalls(reinterpret_cast<uint8_t*>(p.filter_start), p.filter_size, p.filter_start - p.region);
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(p.fields_from);
-    uint8_t* to = reinterpret_cast<uint8_t*>(p.fields_to);
-    for (uint64_t i = 0; i < p.fields_size; ++i) to[i] = from[i];
-    if (SystemCall(SYS_mprotect, static_cast<long>(p.code_pages), static_cast<long>(p.code_pages_size),
-                   PROT_READ | PROT_EXEC) != 0)
-        Fail();
+    stub_unpacking::UnfilterCalls(At<uint8_t>(p.filter_start), p.filter_size, p.filter_start - p.region);
+    const uint8_t* from = At<const uint8_t>(p.fields_from);
+    uint8_t* to = At<uint8_t>(p.fields_to);
+    for (uint32_t i = 0; i < p.fields_size; ++i) to[i] = from[i];
+    if (SystemCall(SYS_mprotect, p.code_pages, p.code_pages_size, PROT_READ | PROT_EXEC) != 0) Fail();
     return p.entry;
 }
 
