@@ -3,8 +3,10 @@
 // to the document until "Not found", against less searching for the same
 // word until "Pattern not found". Each program is freshly started and its
 // first page shown; the file is warm (read once before the first timing).
-// With "document" or "less" as its argument, one timing of that program
-// alone, for timing whole processes from outside.
+// The same for the document whose kind field says UTF-8 text (the same
+// bytes, read as characters). With "document", "utf8" or "less" as its
+// argument, one timing of that program alone, for timing whole processes
+// from outside.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -50,20 +52,25 @@ int main(int argc, char** argv) {
     const BenchFiles files = PrepareBenchFiles();
     // The blank ends the document's message; q ends less after its own.
     const Target document{"document", {files.document}, 1, "Not found", " \x1b"};
+    const Target utf8{"UTF-8 document", {files.utf8_document}, 1, "Not found", " \x1b"};
     const Target less{"less", {"/usr/bin/less", files.text}, 0, "Pattern not found", "\rq"};
     if (argc > 1) {
         const std::string only = argv[1];
-        const double ms = TimeSearch(only == "less" ? less : document, files.dir);
+        const double ms = TimeSearch(only == "less" ? less : only == "utf8" ? utf8 : document, files.dir);
         std::printf("%s: %.1f ms\n", only.c_str(), ms);
         return ms < 0;
     }
     const int runs = RunCount(5);
-    std::vector<double> document_times, less_times;
-    if (!TimeAlternately([&] { return TimeSearch(document, files.dir); },
-                         [&] { return TimeSearch(less, files.dir); }, runs, document_times, less_times))
-        return 1;
-    char heading[512];
-    std::snprintf(heading, sizeof heading, "search for a word absent from %s, median of %d runs:",
-                  files.text.c_str(), runs);
-    return ReportComparison(heading, Median(document_times), Median(less_times), 1);
+    int status = 0;
+    for (const Target* target : {&document, &utf8}) {
+        std::vector<double> document_times, less_times;
+        if (!TimeAlternately([&] { return TimeSearch(*target, files.dir); },
+                             [&] { return TimeSearch(less, files.dir); }, runs, document_times, less_times))
+            return 1;
+        char heading[512];
+        std::snprintf(heading, sizeof heading, "%s: search for a word absent from %s, median of %d runs:",
+                      target->name, files.text.c_str(), runs);
+        status |= ReportComparison(heading, Median(document_times), Median(less_times), 1);
+    }
+    return status;
 }
