@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "backends/raw_mode.h"
 #include "backends/signal_safe.h"
@@ -23,6 +24,12 @@ int wake_pipe[2] = {-1, -1};
 termios raw_modes;
 volatile sig_atomic_t resized = 0, child_changed = 0, continued = 0, terminate = 0;
 int alt_screen_answer = -1;
+// Meta and Alt as ESC: xterm's metaSendsEscape (1036) and altSendsEscape
+// (1039), set by kivopop where the terminal said they were off. What puts
+// them on and what puts them back as the terminal had them.
+std::string meta_on, meta_back;
+char meta_back_signal_safe[32];
+volatile sig_atomic_t meta_back_length = 0;
 
 // A size that cannot be read is taken to be the classic terminal's, which
 // the child's programs expect of a terminal that says nothing.
@@ -45,6 +52,9 @@ void OnSignal(int signal_number) {
 
 // Before a fatal signal ends kivopop; only async-signal-safe calls.
 void PutBackBeforeEnding() {
+    if (raw_now && meta_back_length > 0) {
+        [[maybe_unused]] const ssize_t written = write(1, meta_back_signal_safe, static_cast<size_t>(meta_back_length));
+    }
     if (raw_now && modes_found) tcsetattr(0, TCSANOW, &found_modes);
     raw_now = 0;
 }
@@ -62,25 +72,31 @@ bool TakeHostTerminal() {
     raw_modes = RawModes(found_modes, false);
     if (tcsetattr(0, TCSANOW, &raw_modes) != 0) return false;
     raw_now = 1;
+    WriteHostTerminal(meta_on);
     return true;
 }
 
 void RetakeHostTerminal() {
-    if (raw_now) tcsetattr(0, TCSANOW, &raw_modes);
+    if (!raw_now) return;
+    tcsetattr(0, TCSANOW, &raw_modes);
+    WriteHostTerminal(meta_on);  // the shell that continued kivopop may have reset them
 }
 
 void StopAsAJob() {
     if (!raw_now) return;
+    WriteHostTerminal(meta_back);
     tcsetattr(0, TCSANOW, &found_modes);
     // SIGTSTP stops the job; for an orphaned job the system discards it.
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
     signal(SIGTSTP, SIG_IGN);
     tcsetattr(0, TCSANOW, &raw_modes);
+    WriteHostTerminal(meta_on);
 }
 
 void GiveBackHostTerminal() {
     if (!raw_now) return;
+    WriteHostTerminal(meta_back);
     raw_now = 0;
     if (modes_found) tcsetattr(0, TCSANOW, &found_modes);
 }
@@ -113,7 +129,46 @@ void HostTerminalSize(int& rows, int& columns) {
 
 bool WriteHostTerminal(const char* bytes, size_t count) { return WriteAll(1, bytes, count); }
 
-bool QueryCursorPosition(int& row, int& column, std::string& typed) {
+namespace {
+AwaitedAnswers awaited;
+int cursor_row = 0, cursor_column = 0;
+bool keyboard_protocol = false;
+
+constexpr int MetaModes[] = {1036, 1039};
+
+// What an answer says of the terminal; the Meta modes found off are set.
+void Learn(const TerminalAnswer& answer) {
+    switch (answer.kind) {
+    case AnswerKind::ModeReport:
+        // State 1 set, 2 reset, 3 or 4 permanently so, 0 not known (which
+        // some terminals with an alternate screen answer too).
+        if (answer.first == 1049 && answer.second >= 1 && answer.second <= 4)
+            alt_screen_answer = answer.second == 4 ? 0 : 1;
+        if ((answer.first == MetaModes[0] || answer.first == MetaModes[1]) && answer.second == 2) {
+            const std::string mode = std::to_string(answer.first);
+            const std::string on = "\x1b[?" + mode + "h";  // DECSET: Meta (or Alt) sends ESC
+            if (meta_on.find(on) != std::string::npos) break;
+            meta_on += on;
+            meta_back += "\x1b[?" + mode + "l";  // DECRST: as the terminal had it
+            if (meta_back.size() < sizeof meta_back_signal_safe) {
+                meta_back.copy(meta_back_signal_safe, meta_back.size());
+                meta_back_length = static_cast<sig_atomic_t>(meta_back.size());
+            }
+            if (raw_now) WriteHostTerminal(on);
+        }
+        break;
+    case AnswerKind::CursorReport:
+        cursor_row = answer.first;
+        cursor_column = answer.second;
+        break;
+    case AnswerKind::KeyboardFlags: keyboard_protocol = true; break;
+    case AnswerKind::DeviceAttributes:
+    case AnswerKind::Status: break;
+    }
+}
+}  // namespace
+
+bool AskTerminal(int& row, int& column, std::string& typed) {
     termios cooked{};
     if (tcgetattr(0, &cooked) != 0) return false;
     termios raw = cooked;
@@ -121,26 +176,81 @@ bool QueryCursorPosition(int& row, int& column, std::string& typed) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(0, TCSANOW, &raw) != 0) return false;
-    bool found = false;
-    // DECRQM 1049: is there an alternate screen; DSR 6: report the cursor
-    // position. Terminals answer in order, so the second answer ends the wait.
-    constexpr char Questions[] = "\x1b[?1049$p\x1b[6n";
+    // DECRQM 1049, 1036, 1039: the alternate screen, Meta and Alt sending
+    // ESC; the kitty keyboard protocol's flags; DSR 6: the cursor; DA1, which
+    // every terminal answers at once, last: terminals answer in order, so
+    // its answer ends the wait and tells that the others will not come.
+    constexpr char Questions[] = "\x1b[?1049$p\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[6n\x1b[c";
     if (WriteHostTerminal(Questions, sizeof Questions - 1)) {
-        std::string got;
-        for (int waits = 0; waits < 50 && !found; ++waits) {
+        awaited.Expect(AnswerKind::ModeReport, 1049);
+        awaited.Expect(AnswerKind::ModeReport, MetaModes[0]);
+        awaited.Expect(AnswerKind::ModeReport, MetaModes[1]);
+        awaited.Expect(AnswerKind::KeyboardFlags);
+        awaited.Expect(AnswerKind::CursorReport);
+        awaited.Expect(AnswerKind::DeviceAttributes);
+        for (int waits = 0; waits < 50 && awaited.Awaiting(AnswerKind::DeviceAttributes); ++waits) {
             pollfd pfd{0, POLLIN, 0};
             if (poll(&pfd, 1, 10) <= 0) continue;
             char bytes[256];
             const ssize_t n = read(0, bytes, sizeof bytes);
             if (n <= 0) continue;
-            got.append(bytes, static_cast<size_t>(n));
-            found = TakeCursorAnswer(got, row, column);
+            std::string got(bytes, static_cast<size_t>(n));
+            awaited.Take(got, Learn);
+            typed += got;
         }
-        TakeAltScreenAnswer(got, alt_screen_answer);
-        typed += got;
     }
     tcsetattr(0, TCSANOW, &cooked);
-    return found;
+    row = cursor_row;
+    column = cursor_column;
+    return cursor_row > 0;
 }
+
+namespace {
+// What turns Meta or Alt sending ESC off: DECRST 1036 and 1039, RIS.
+constexpr const char* MetaOffForms[] = {"\x1b[?1036l", "\x1b[?1039l", "\x1b" "c"};
+constexpr size_t LongestMetaOff = 8;
+std::string output_tail;  // the end of the output before, for a form cut between reads
+
+// Just past the first form that turns Meta off in bytes[0, count) (the
+// output's tail before them counted in); 0 when none ends there.
+size_t MetaOffEnd(const char* bytes, size_t count) {
+    size_t first = 0;
+    const auto consider = [&first](size_t end) {
+        if (end != 0 && (first == 0 || end < first)) first = end;
+    };
+    const std::string joined = output_tail + std::string(bytes, count < LongestMetaOff ? count : LongestMetaOff);
+    for (const char* form : MetaOffForms) {
+        const size_t length = std::strlen(form);
+        const size_t in_joined = joined.find(form);
+        if (in_joined != std::string::npos && in_joined + length > output_tail.size())
+            consider(in_joined + length - output_tail.size());
+        const void* found = memmem(bytes, count, form, length);
+        if (found != nullptr) consider(static_cast<size_t>(static_cast<const char*>(found) - bytes) + length);
+    }
+    return first;
+}
+}  // namespace
+
+bool WriteChildOutput(const char* bytes, size_t count) {
+    if (meta_on.empty()) return WriteHostTerminal(bytes, count);
+    for (size_t end = MetaOffEnd(bytes, count); end != 0; end = MetaOffEnd(bytes, count)) {
+        if (!WriteHostTerminal(bytes, end) || !WriteHostTerminal(meta_on)) return false;
+        output_tail.clear();
+        bytes += end;
+        count -= end;
+    }
+    const size_t kept = count < LongestMetaOff - 1 ? count : LongestMetaOff - 1;
+    output_tail = (output_tail + std::string(bytes + count - kept, kept));
+    if (output_tail.size() > LongestMetaOff - 1) output_tail.erase(0, output_tail.size() - (LongestMetaOff - 1));
+    return WriteHostTerminal(bytes, count);
+}
+
+AwaitedAnswers& AnswersAwaited() { return awaited; }
+
+void TakeAnswers(std::string& bytes) { awaited.Take(bytes, Learn); }
+
+bool TerminalSpeaksKeyboardProtocol() { return keyboard_protocol; }
+
+const std::string& MetaEscapeModes() { return meta_on; }
 
 int TerminalAltScreenAnswer() { return alt_screen_answer; }

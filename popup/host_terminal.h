@@ -36,10 +36,27 @@ bool WriteHostTerminal(const char* bytes, size_t count);
 inline bool WriteHostTerminal(const std::string& bytes) {
     return WriteHostTerminal(bytes.data(), bytes.size());
 }
-// Asks the terminal where its cursor is (1-based) and whether it has an
-// alternate screen; false when it does not answer within a moment. Keys
-// typed meanwhile are added to `typed`.
-bool QueryCursorPosition(int& row, int& column, std::string& typed);
+// The child's output to the terminal, all of it; where it turns Meta or
+// Alt sending ESC off (modes 1036, 1039, or a full reset), kivopop's
+// setting follows at once, so that Alt-R still comes as ESC r.
+bool WriteChildOutput(const char* bytes, size_t count);
+// Asks the terminal where its cursor is (1-based), whether it has an
+// alternate screen, whether Meta and Alt send ESC and whether it speaks the
+// kitty keyboard protocol; false when it told no cursor within a moment.
+// Keys typed meanwhile are added to `typed`; answers still to come are
+// awaited (TakeAnswers).
+bool AskTerminal(int& row, int& column, std::string& typed);
+class AwaitedAnswers;
+AwaitedAnswers& AnswersAwaited();
+// Takes the answers to kivopop's questions out of terminal input, whenever
+// they come, and learns from them.
+void TakeAnswers(std::string& bytes);
 // What the terminal said of its alternate screen (mode 1049): 1 it has
 // one, 0 it has none, -1 it did not say.
 int TerminalAltScreenAnswer();
+// The terminal answered for the kitty keyboard protocol's flags.
+bool TerminalSpeaksKeyboardProtocol();
+// The bytes that set Meta and Alt to send ESC, where kivopop found them
+// off (empty otherwise); written again whenever the child reset them. The
+// terminal's own setting is put back when kivopop gives the terminal back.
+const std::string& MetaEscapeModes();

@@ -26,7 +26,7 @@ const char AlreadyActive[] = "kivopop is already active in this terminal.\r\n";
 std::string WriteBanner(std::string& typed, bool& answered) {
     int row = 1, column = 1;
     std::string placed;
-    answered = QueryCursorPosition(row, column, typed);
+    answered = AskTerminal(row, column, typed);
     if (answered)
         placed = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";  // CUP
     std::string out = Banner;
@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     StartPopUpReader();
-    const int status = RunShellHost(line.command, shown, typed, !answered);
+    const int status = RunShellHost(line.command, shown, typed);
     return status < 0 ? 1 : status;
 }

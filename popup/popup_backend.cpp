@@ -13,6 +13,7 @@
 
 #include "backend.h"
 #include "host_terminal.h"
+#include "terminal_answers.h"
 #include "input/input.h"
 #include "backends/monotonic_clock.h"
 #include "screen/presenter.h"
@@ -56,10 +57,12 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
             ready.erase(0, static_cast<size_t>(count));
             return count;
         }
-        // A held ESC waits a moment for the rest of a sequence, then goes.
+        // A held ESC goes on to the key decoder as soon as no more bytes are
+        // there: the decoder's wait for the rest of a sequence is the only one.
+        const bool held = filter.Pending() || AnswersAwaited().Held();
         int wait = static_cast<int>(deadline - MonotonicMs());
-        if (filter.Pending()) wait = HotKeyFilter::EscapeWaitMs;
-        if (timeout_ms < 0 && !filter.Pending()) wait = -1;
+        if (held) wait = 0;
+        if (timeout_ms < 0 && !held) wait = -1;
         if (wait < 0 && timeout_ms >= 0) wait = 0;
         pollfd fds[2] = {{0, POLLIN, 0}, {HostWakeDescriptor(), POLLIN, 0}};
         const int got = poll(fds, 2, wait);
@@ -73,10 +76,16 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
             char bytes[256];
             const ssize_t n = read(0, bytes, sizeof bytes);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return -1;
-            if (n > 0) host->pending_input.append(bytes, static_cast<size_t>(n));
+            if (n > 0) {
+                std::string got_bytes(bytes, static_cast<size_t>(n));
+                TakeAnswers(got_bytes);  // answers to kivopop's questions are no keys
+                host->pending_input += got_bytes;
+            }
             continue;
         }
-        if (got == 0 && filter.Pending()) {
+        if (got == 0 && held) {
+            host->pending_input += AnswersAwaited().TakeHeld();
+            FilterPending();
             filter.Flush(ready);
             continue;
         }

@@ -27,6 +27,10 @@
 namespace {
 constexpr int CellCount = ScreenRows * ScreenColumns;
 Cell entry_memory[CellCount];  // text memory as filled from the model
+// Cells of the model whose look on the terminal is no PC cell's: the
+// terminal's own default colours (whatever they are), reversed or not, bold,
+// underline, colours beyond the PC's.
+bool entry_unknown[CellCount];
 
 // Terminal colour index 0-7 to the PC colour of the same colour.
 constexpr int AnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -69,6 +73,30 @@ int PcColour(VTermColor colour, bool foreground) {
     return NearestPc(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
+bool ExactColour(const VTermColor& colour, int pc, bool direct) {
+    if ((colour.type & VTERM_COLOR_DEFAULT_MASK) != 0) return false;
+    if (direct)
+        return VTERM_COLOR_IS_RGB(&colour) && colour.rgb.red == PcRgb[pc][0] &&
+               colour.rgb.green == PcRgb[pc][1] && colour.rgb.blue == PcRgb[pc][2];
+    return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16;
+}
+
+// Whether the terminal shows the model's cell in the colours of the PC cell
+// made of it, as the presenter writes them: explicit PC colours (exact RGB
+// on a direct-colour terminal) and a PC background. The terminal's own
+// default colours, reversed or not, are no PC colours: what they look like
+// is the terminal's. On a monochrome display the presenter writes the
+// default colours. (Bold and the like the PC lacks stay the program's where
+// the pop-up leaves a cell as it was.)
+bool ShowsAsPc(const VTermScreenCell& cell, int fg, int bg) {
+    if (TerminalMonitorKind() == 1)
+        return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+    const bool direct = TerminalDirectColour();
+    const bool reverse = cell.attrs.reverse;
+    return bg < 8 && ExactColour(reverse ? cell.bg : cell.fg, fg, direct) &&
+           ExactColour(reverse ? cell.fg : cell.bg, bg, direct);
+}
+
 // Text memory as near to the model as the PC colours come.
 void FillTextMemoryFromModel() {
     VTermScreenCell cell;
@@ -76,6 +104,8 @@ void FillTextMemoryFromModel() {
         for (int column = 1; column <= ScreenColumns; ++column) {
             Cell& target = CellAt(row, column);
             target = Cell();
+            bool& unknown = entry_unknown[(row - 1) * ScreenColumns + column - 1];
+            unknown = true;
             if (!ModelCell(row - 1, column - 1, cell)) continue;
             // A wide character's second cell holds -1 in the model.
             const uint32_t c = cell.chars[0];
@@ -84,6 +114,7 @@ void FillTextMemoryFromModel() {
             target.character = right ? WideCharacterRight : c == 0 || c > 0x10FFFF ? U' ' : c;
             int fg = PcColour(cell.fg, true), bg = PcColour(cell.bg, false);
             if (cell.attrs.reverse) std::swap(fg, bg);
+            unknown = !ShowsAsPc(cell, fg, bg);
             target.attribute = static_cast<uint8_t>((cell.attrs.blink ? 0x80 : 0) | (bg & 7) << 4 | fg);
         }
     }
@@ -121,24 +152,31 @@ void OnResize() {
     if (rows < ScreenRows || columns < ScreenColumns) return;
     std::string out;
     AppendPopUpModes(out, pop_up_mouse);
+    if (TerminalSpeaksKeyboardProtocol()) out += "\x1b[=1;1u";  // kitty keyboard: Esc told apart again
     AppendModelScreen(out);
     WriteHostTerminal(out);
-    Cell now[CellCount];
-    std::memcpy(now, TextMemory(), sizeof now);
-    std::memcpy(&CellAt(1, 1), entry_memory, sizeof entry_memory);
+    // The model at the new size is not the one the pop-up started over:
+    // every cell of the pop-up is written again, attributes included.
     MarkPresenterShown();
-    std::memcpy(&CellAt(1, 1), now, sizeof now);
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column) ForgetShownCell(row, column);
 }
 }  // namespace
 
 void RunPopUpFrame(const PopUpHost& host) {
     const int back = EnterUsersDirectory(host.master, host.shell);
     const bool over_alt_screen = CursorOfModel().alt_screen || !TerminalHasAltScreen(TerminalAltScreenAnswer());
-    const bool mouse = TerminalReportsMouse();
+    // GNU screen would hold a lone Esc back under mouse reports: there the
+    // pop-up goes without the mouse, so that one Esc closes it.
+    const bool mouse = TerminalReportsMouse() && !TerminalHoldsEscapeUnderMouse();
     pop_up_mouse = mouse;
     std::string out;
     if (!over_alt_screen) out += "\x1b[?1049h";  // alternate screen, saving the cursor
     AppendPopUpModes(out, mouse);
+    // Where the terminal speaks the kitty keyboard protocol, its first flag
+    // tells a lone Esc (CSI 27 u) from the start of a sequence: no wait.
+    const bool keyboard_protocol = TerminalSpeaksKeyboardProtocol();
+    if (keyboard_protocol) out += "\x1b[>1u";  // kitty keyboard: push, disambiguate
     if (!over_alt_screen) AppendModelScreen(out);
     WriteHostTerminal(out);
 
@@ -148,6 +186,8 @@ void RunPopUpFrame(const PopUpHost& host) {
     PresentForTerminal();
     SetPresenterTerminalSize(rows, columns);
     MarkPresenterShown();
+    for (int index = 0; index < CellCount; ++index)
+        if (entry_unknown[index]) ForgetShownCell(index / ScreenColumns + 1, index % ScreenColumns + 1);
     ResetInput();
     SetMouseAvailable(mouse);
     InstallPopUpBackend(host);
@@ -156,6 +196,7 @@ void RunPopUpFrame(const PopUpHost& host) {
     RunPopUp();
 
     out.clear();
+    if (keyboard_protocol) out += "\x1b[<u";  // kitty keyboard: pop, the child's flags again
     if (!over_alt_screen) {
         // The margins are set before the terminal restores the cursor, so
         // that it stays exactly where it was (a pending wrap included); a

@@ -19,8 +19,7 @@ constexpr int ChildEndWaitMs = 2000;
 }  // namespace
 
 int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
-                 const std::string& typed, bool answer_late) {
-    if (answer_late) ExpectLateCursorAnswer();
+                 const std::string& typed) {
     int rows = 0, columns = 0;
     HostTerminalSize(rows, columns);
     if (!StartChild(command, rows, columns, FoundTerminalModes())) return -1;

@@ -9,8 +9,8 @@
 // exit status (128 + signal when it was killed). -1 when nothing could be
 // started.
 // shown: what the terminal shows already as bytes that put it there (the
-// banner at the cursor), for the model; typed: keys that came before;
-// answer_late: the terminal did not answer the question for its cursor in
-// time, so the answer may still come among the first keys.
+// banner at the cursor), for the model; typed: keys that came before.
+// Answers to the terminal questions that come later are taken out of the
+// input whenever they come.
 int RunShellHost(const std::vector<std::string>& command, const std::string& shown,
-                 const std::string& typed, bool answer_late);
+                 const std::string& typed);

@@ -35,9 +35,6 @@ bool ending = false;
 int ending_signal = 0;
 int64_t request_until = 0;  // a pop-up was asked for until then; 0 none
 int64_t escape_until = 0;   // a held ESC goes to the child then
-// A cursor position report that comes this late is the terminal's answer
-// to kivopop's question, not a key; 0 once none is expected.
-int64_t late_answer_until = 0;
 
 // After a pop-up, mouse reports that the terminal made under the pop-up's
 // mouse modes are still on their way; they end where the terminal answers
@@ -46,25 +43,15 @@ int64_t late_answer_until = 0;
 constexpr int PopUpReportsMs = AnswerWaitMs;
 int64_t pop_up_reports_until = 0;
 
-// Takes the pop-up's late mouse reports and the status answer out while
-// they are awaited.
+// Takes the pop-up's late mouse reports out while they are awaited, and
+// every answer to kivopop's own questions whenever it comes.
 void DropAwaitedReports(std::string& bytes) {
-    if (pop_up_reports_until == 0) return;
-    if (MonotonicMs() > pop_up_reports_until) {
+    if (pop_up_reports_until != 0 && MonotonicMs() > pop_up_reports_until) pop_up_reports_until = 0;
+    if (pop_up_reports_until != 0 && DropPopUpReports(bytes)) {
         pop_up_reports_until = 0;
-        return;
+        AnswersAwaited().Answered(AnswerKind::Status);
     }
-    if (DropPopUpReports(bytes)) pop_up_reports_until = 0;
-}
-
-// Takes a late answer to the cursor question out while it is awaited.
-void DropAwaitedCursorAnswer(std::string& bytes) {
-    if (late_answer_until == 0) return;
-    if (MonotonicMs() > late_answer_until) {
-        late_answer_until = 0;
-        return;
-    }
-    if (DropLateAnswer(bytes)) late_answer_until = 0;
+    TakeAnswers(bytes);
 }
 
 bool ServeHostSignals() {
@@ -101,11 +88,11 @@ void StopWithChild() {
 void Relay(const char* bytes, size_t count) {
     if (request_until != 0 && !ScreenModelAtGround()) {
         const size_t part = FeedScreenModelUntilGround(bytes, count);
-        if (!WriteHostTerminal(bytes, part)) ending = true;
+        if (!WriteChildOutput(bytes, part)) ending = true;
         held_output.insert(0, bytes + part, count - part);
         return;
     }
-    if (!WriteHostTerminal(bytes, count)) ending = true;
+    if (!WriteChildOutput(bytes, count)) ending = true;
     FeedScreenModel(bytes, count);
 }
 
@@ -143,7 +130,8 @@ void FilterInput(const char* bytes, size_t count) {
         pending_input.append(bytes, count);
         return;
     }
-    escape_until = filter.Pending() ? MonotonicMs() + HotKeyFilter::EscapeWaitMs : 0;
+    const bool held = filter.Pending() || AnswersAwaited().Held();
+    escape_until = held ? MonotonicMs() + HotKeyFilter::EscapeWaitMs : 0;
 }
 
 void ReadTerminal() {
@@ -151,7 +139,6 @@ void ReadTerminal() {
     const ssize_t n = read(0, buffer, sizeof buffer);
     if (n > 0) {
         std::string bytes(buffer, static_cast<size_t>(n));
-        DropAwaitedCursorAnswer(bytes);
         DropAwaitedReports(bytes);
         FilterInput(bytes.data(), bytes.size());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -181,6 +168,7 @@ void ServeRequest() {
         };
         RunPopUpFrame(host);
         WriteHostTerminal("\x1b[5n");  // DSR 5: the status, answered after all before it
+        AnswersAwaited().Expect(AnswerKind::Status);
         pop_up_reports_until = MonotonicMs() + PopUpReportsMs;
         if (ending) AwaitStatusAnswer();
         // Whatever the user typed after leaving the pop-up is the child's.
@@ -245,6 +233,9 @@ void RelayLoop() {
         if (ending) break;
         if (request_until == 0) StopWithChild();
         if (escape_until != 0 && MonotonicMs() >= escape_until && request_until == 0) {
+            // Bytes kept back as a possible answer are keys after all.
+            const std::string kept = AnswersAwaited().TakeHeld();
+            FilterInput(kept.data(), kept.size());
             filter.Flush(to_child);
             escape_until = 0;
         }
@@ -257,8 +248,6 @@ void RelayLoop() {
 }
 }  // namespace
 
-void ExpectLateCursorAnswer() { late_answer_until = MonotonicMs() + AnswerWaitMs; }
-
 RelayEnd RunRelay(const std::string& typed) {
     FilterInput(typed.data(), typed.size());
     RelayLoop();
@@ -266,7 +255,8 @@ RelayEnd RunRelay(const std::string& typed) {
 }
 
 void AwaitStatusAnswer() {
-    while (pop_up_reports_until != 0 && MonotonicMs() < pop_up_reports_until) {
+    while (AnswersAwaited().Awaiting(AnswerKind::Status) && pop_up_reports_until != 0 &&
+           MonotonicMs() < pop_up_reports_until) {
         pollfd pfd{0, POLLIN, 0};
         if (poll(&pfd, 1, 20) <= 0) continue;
         char buffer[256];

@@ -4,10 +4,6 @@
 #pragma once
 #include <string>
 
-// From now on, for a moment, an answer to the host's cursor question is no
-// key (the terminal did not answer in time, so it may still come).
-void ExpectLateCursorAnswer();
-
 struct RelayEnd {
     bool ending = false;  // kivopop has to end (a signal, the terminal gone)
     int signal = 0;       // the signal that ends it (SIGHUP when the terminal went); 0 none

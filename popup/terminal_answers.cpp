@@ -86,3 +86,116 @@ bool TakeAltScreenAnswer(std::string& bytes, int& has) {
     }
     return false;
 }
+
+size_t AnswerAt(const std::string& bytes, size_t at, TerminalAnswer& answer, bool& cut) {
+    cut = false;
+    if (bytes.size() - at < 2) {
+        // A lone ESC is the Escape key far more often than half an answer.
+        return 0;
+    }
+    if (bytes.compare(at, 2, "\x1b[") != 0) return 0;
+    const CsiSequence sequence = ScanCsi(bytes.data(), bytes.size(), at + 2);
+    if (sequence.status == CsiSequence::Status::More) {
+        cut = bytes.size() - at < 64;
+        return 0;
+    }
+    if (sequence.status != CsiSequence::Status::Done || sequence.sub_parameters) return 0;
+    // Digits and ';' only before the intermediates (DECRPM's '$').
+    for (size_t index = sequence.parameters; index < sequence.intermediates; ++index)
+        if (bytes[index] != ';' && (bytes[index] < '0' || bytes[index] > '9')) return 0;
+    int values[3] = {-1, -1, -1};
+    size_t count = 0;
+    CsiParameterReader reader(bytes.data() + sequence.parameters, bytes.data() + sequence.intermediates);
+    for (CsiParameter parameter; reader.Next(parameter); ++count)
+        if (count < 3) values[count] = parameter.value;
+    const std::string intermediates =
+        bytes.substr(sequence.intermediates, sequence.end - 1 - sequence.intermediates);
+    const char final_byte = static_cast<char>(sequence.final);
+    const size_t length = sequence.end - at;
+    if (sequence.marker == '?' && intermediates == "$" && final_byte == 'y' && count == 2) {
+        answer = {AnswerKind::ModeReport, values[0], values[1]};
+        return length;
+    }
+    if (sequence.marker == '?' && intermediates.empty() && final_byte == 'u' && count == 1) {
+        answer = {AnswerKind::KeyboardFlags, values[0] < 0 ? 0 : values[0], 0};
+        return length;
+    }
+    if (sequence.marker == '?' && intermediates.empty() && final_byte == 'c') {
+        answer = {AnswerKind::DeviceAttributes, values[0], 0};
+        return length;
+    }
+    if (sequence.marker != 0 || !intermediates.empty()) return 0;
+    if (final_byte == 'R' && count == 2 && values[0] >= 1 && values[1] >= 1) {
+        answer = {AnswerKind::CursorReport, values[0], values[1]};
+        return length;
+    }
+    if (final_byte == 'n' && count == 1 && values[0] == 0) {
+        answer = {AnswerKind::Status, 0, 0};
+        return length;
+    }
+    return 0;
+}
+
+void AwaitedAnswers::Expect(AnswerKind kind, int mode) {
+    if (count_ == Room) Drop(0);  // the oldest is given up
+    awaited_[count_++] = {kind, mode};
+}
+
+bool AwaitedAnswers::Awaiting(AnswerKind kind) const {
+    for (int index = 0; index < count_; ++index)
+        if (awaited_[index].kind == kind) return true;
+    return false;
+}
+
+int AwaitedAnswers::Find(const TerminalAnswer& answer) const {
+    for (int index = 0; index < count_; ++index)
+        if (awaited_[index].kind == answer.kind &&
+            (answer.kind != AnswerKind::ModeReport || awaited_[index].mode == answer.first))
+            return index;
+    return -1;
+}
+
+void AwaitedAnswers::Drop(int through) {
+    for (int index = through + 1; index < count_; ++index) awaited_[index - through - 1] = awaited_[index];
+    count_ -= through + 1;
+}
+
+void AwaitedAnswers::Answered(AnswerKind kind) {
+    for (int index = 0; index < count_; ++index)
+        if (awaited_[index].kind == kind) {
+            Drop(index);
+            return;
+        }
+}
+
+void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer&)) {
+    if (!held_.empty()) {
+        bytes.insert(0, held_);
+        held_.clear();
+    }
+    if (count_ == 0) return;
+    for (size_t at = bytes.find('\x1b'); at != std::string::npos && count_ != 0; at = bytes.find('\x1b', at)) {
+        TerminalAnswer answer;
+        bool cut = false;
+        const size_t length = AnswerAt(bytes, at, answer, cut);
+        if (cut) {
+            held_ = bytes.substr(at);
+            bytes.erase(at);
+            return;
+        }
+        const int place = length == 0 ? -1 : Find(answer);
+        if (place < 0) {
+            ++at;
+            continue;
+        }
+        Drop(place);
+        bytes.erase(at, length);
+        if (taken != nullptr) taken(answer);
+    }
+}
+
+std::string AwaitedAnswers::TakeHeld() {
+    std::string held;
+    held.swap(held_);
+    return held;
+}

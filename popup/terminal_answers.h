@@ -5,6 +5,7 @@
 // relay decides when they are looked for.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // How long the terminal may take to answer a question: over a slow link or
@@ -36,3 +37,59 @@ bool TakeCursorAnswer(std::string& bytes, int& row, int& column);
 // has none (4 permanently reset), -1 it does not know (0, which some
 // terminals with an alternate screen answer too).
 bool TakeAltScreenAnswer(std::string& bytes, int& has);
+
+// The answers kivopop's own questions bring, which are no keys.
+enum class AnswerKind : uint8_t {
+    ModeReport,        // DECRPM: CSI ? mode ; state $ y
+    CursorReport,      // CPR: CSI row ; column R
+    KeyboardFlags,     // the kitty keyboard protocol's flags: CSI ? flags u
+    DeviceAttributes,  // DA1: CSI ? attributes c
+    Status,            // DSR 5's answer: CSI 0 n
+};
+
+// What one answer said.
+struct TerminalAnswer {
+    AnswerKind kind = AnswerKind::Status;
+    int first = 0;   // the mode (ModeReport), the row, the flags
+    int second = 0;  // the mode's state, the column
+};
+
+// The answers still awaited, in the order the questions were asked.
+// Terminals answer in order, so an answer that comes means the earlier
+// questions it passed will never be answered. Every awaited answer is
+// taken out of the input whenever it comes; anything else stays, the
+// answers to the child's own questions included (they come after kivopop's).
+class AwaitedAnswers {
+public:
+    void Expect(AnswerKind kind, int mode = 0);
+    bool Awaiting() const { return count_ != 0; }
+    bool Awaiting(AnswerKind kind) const;
+    // Takes the awaited answers out of `bytes`, each given to `taken` when
+    // not null. An answer cut off at the end of the bytes is kept back
+    // (`Held`) and looked at again with the next bytes.
+    void Take(std::string& bytes, void (*taken)(const TerminalAnswer&) = nullptr);
+    // The awaited answer of this kind was taken elsewhere.
+    void Answered(AnswerKind kind);
+    // Bytes kept back as a possible answer: after a moment without more
+    // they are keys after all.
+    bool Held() const { return !held_.empty(); }
+    std::string TakeHeld();
+
+private:
+    struct Awaited {
+        AnswerKind kind;
+        int mode;
+    };
+    // The answer's place among the awaited ones, or -1.
+    int Find(const TerminalAnswer& answer) const;
+    void Drop(int through);
+
+    static constexpr int Room = 16;
+    Awaited awaited_[Room] = {};
+    int count_ = 0;
+    std::string held_;
+};
+
+// The answer at bytes[at] (ESC [ ...): its length, 0 when it is none, or
+// `cut` when the bytes end inside something that may still become one.
+size_t AnswerAt(const std::string& bytes, size_t at, TerminalAnswer& answer, bool& cut);

@@ -7,10 +7,11 @@ kivo_install_packages() {
   local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libdeflate-dev)
   # The tests start a print scheduler of their own (CUPS with a PDF
   # printer), check the package with lintian and python3-debian (its
-  # copyright file), and render the man pages.
+  # copyright file), render the man pages, and run kivopop once inside the
+  # real GNU screen.
   if [ "${1:-}" = tests ]; then
     wanted+=(libgtest-dev zlib1g-dev cups cups-client printer-driver-cups-pdf less lintian python3-debian
-             groff mandoc man-db)
+             groff mandoc man-db screen)
   fi
   # The fuzz targets build with clang and its libFuzzer, beside the tests.
   if [ "${1:-}" = fuzz ]; then

@@ -57,6 +57,14 @@ bool TerminalHasAltScreen(int answer) {
     return term == nullptr || std::strncmp(term, "screen", 6) != 0 || std::getenv("TMUX") != nullptr;
 }
 
+bool TerminalHoldsEscapeUnderMouse() {
+    if (std::getenv("TMUX") != nullptr) return false;  // tmux is the terminal, inside screen or not
+    const char* sty = std::getenv("STY");
+    if (sty != nullptr && *sty != '\0') return true;
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::strncmp(term, "screen", 6) == 0;
+}
+
 void PresentForTerminal() {
     SetPresenterMonochrome(TerminalMonitorKind() == 1);
     // In a locale that is not UTF-8 the terminal takes 7-bit bytes only;

@@ -23,6 +23,9 @@ bool TerminalDecodesUtf8();
 // console has none; GNU screen (TERM screen, outside tmux) has none unless
 // configured so.
 bool TerminalHasAltScreen(int answer);
+// GNU screen (STY set, or TERM screen outside tmux) holds a lone ESC back
+// while a mouse mode is on, until the next key comes.
+bool TerminalHoldsEscapeUnderMouse();
 // The presenter set for the terminal: monochrome, 7-bit output outside
 // UTF-8 locales, direct colour; and the key decoder for the locale's
 // character set.

@@ -209,6 +209,30 @@ void EmitMouse(InputEvents& out, int& held, int b, int x, int y, bool release) {
     out.push_back(event);
 }
 
+// CSI code ; modifiers u: a key of the kitty keyboard protocol, by its
+// Unicode code (the keys that protocol tells apart from sequences and
+// from their plain forms: Escape, Enter, Tab, Backspace, and keys with
+// Ctrl or Alt).
+void EmitCodedKey(InputEvents& out, int code, int mods) {
+    if (code == KeyEscape) return EmitKey(out, KeyEscape);
+    if (code == KeyEnter) return EmitKey(out, KeyEnter);
+    if (code == KeyTab) return EmitKey(out, (mods & Shift) != 0 ? KeyShiftTab : KeyTab);
+    if (code == KeyRubOut) return EmitKey(out, KeyBackspace);
+    if (code <= 0 || code > 0xFFFF) return;
+    if ((mods & (Alt | Meta)) != 0) {
+        const int alt = code < 0x80 ? AltCode(static_cast<uint8_t>(code)) : 0;
+        if (alt != 0) EmitKey(out, alt);
+        return;
+    }
+    if ((mods & Ctrl) != 0) {
+        if ((code >= 'a' && code <= 'z') || (code >= '@' && code <= '_')) EmitKey(out, code & 0x1F);
+        return;
+    }
+    if (code < 0x80) return EmitKey(out, code);
+    const int cp437 = UnicodeToCp437(static_cast<uint32_t>(code));
+    if (cp437 > 0) EmitKey(out, cp437);
+}
+
 // A key named by the final byte of a CSI or SS3 sequence with its parameters.
 void EmitFinal(InputEvents& out, const Params& p, int modifier_index, int extra_mods) {
     int mods = p.Get(modifier_index, 1) - 1;
@@ -221,6 +245,10 @@ void EmitFinal(InputEvents& out, const Params& p, int modifier_index, int extra_
         if (p.final == '$') mods = Shift | extra_mods;          // rxvt: Shift
         if (p.final == '@') mods = Ctrl | Shift | extra_mods;   // rxvt: Ctrl-Shift
         EmitKey(out, KeyCodeOf(static_cast<Key>(TildeKeys[number]), mods));
+        return;
+    }
+    if (p.final == 'u') {  // CSI code ; modifiers u: the kitty keyboard protocol
+        EmitCodedKey(out, p.Get(0, 0), mods);
         return;
     }
     if (p.final == 'Z') {  // CSI Z: Shift-Tab

@@ -17,6 +17,9 @@ constexpr int CellCount = ScreenRows * ScreenColumns;
 // blanks, and blanks would cost the program file a filled array.
 alignas(Cell) unsigned char shown_storage[sizeof(Cell) * CellCount];
 Cell* const shown = reinterpret_cast<Cell*>(shown_storage);
+// Cells whose look on the terminal no PC cell matches: written by the next
+// frame whatever they hold.
+uint8_t unknown[(CellCount + 7) / 8];
 bool redraw_all = true;
 bool monochrome = false;
 int terminal_rows = ScreenRows, terminal_columns = ScreenColumns;
@@ -243,7 +246,9 @@ void PresentTo(std::string& out) {
                           shown[index].attribute == value.attribute && shown[index].mark == value.mark &&
                           (column == ScreenColumns ||
                            (shown[index + 1].character == WideCharacterRight) == (cells == 2));
-        if (!full && same) continue;
+        const uint8_t unknown_bit = static_cast<uint8_t>(1u << (index & 7));
+        if (!full && same && (unknown[index >> 3] & unknown_bit) == 0) continue;
+        unknown[index >> 3] &= static_cast<uint8_t>(~unknown_bit);
         const int row = index / ScreenColumns + 1;
         if (row != terminal_row || column != terminal_column) MoveTo(out, row, column);
         if (AttributeKey(value.attribute) != written_attribute) AppendAttribute(out, value.attribute);
@@ -274,9 +279,15 @@ void PresentTo(std::string& out) {
 
 void InvalidatePresenter() { redraw_all = true; }
 
+void ForgetShownCell(int row, int column) {
+    const int index = (row - 1) * ScreenColumns + (column - 1);
+    if (index >= 0 && index < CellCount) unknown[index >> 3] |= static_cast<uint8_t>(1u << (index & 7));
+}
+
 void MarkPresenterShown() {
     const Cell* memory = TextMemory();
     for (int index = 0; index < CellCount; ++index) shown[index] = memory[index];
+    for (uint8_t& bits : unknown) bits = 0;
     redraw_all = false;
     notice_shown = false;
     written_attribute = -1;

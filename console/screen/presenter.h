@@ -13,6 +13,10 @@ void InvalidatePresenter();
 // someone else): the next frame writes only the cells changed after this.
 // Cursor place, colour and visibility on the terminal count as unknown.
 void MarkPresenterShown();
+// After MarkPresenterShown: the terminal's cell at a 1-based place shows
+// something no PC cell looks like (a program's own colours or attributes),
+// so the next frame writes it whatever it holds.
+void ForgetShownCell(int row, int column);
 // Monochrome display: attributes as normal, bright, reverse and blink only.
 void SetPresenterMonochrome(bool monochrome);
 // A terminal that announces direct colour: the PC colours as exact RGB

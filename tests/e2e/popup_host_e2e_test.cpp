@@ -42,6 +42,9 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + ", " + c.locale + ", " + c.term);
         const bool console = std::string(c.term) == "linux";  // no mouse reports either
+        // GNU screen would hold a lone Esc back under mouse reports: the
+        // pop-up goes without them there.
+        const bool no_mouse = console || (std::string(c.term).rfind("screen", 0) == 0 && *c.tmux == '\0');
         PtyOptions options = Kivopop({});
         options.rows = c.rows;
         options.columns = c.columns;
@@ -73,7 +76,7 @@ TEST(PopUpHost, ShellScreenComesBackExactlyAtEverySizeAndLocale) {
         if (c.rows < 25) {
             ASSERT_TRUE(screen.WaitFor([&] { return NoticeShown(screen); }, Long)) << screen.RowText(1);
         } else {
-            ASSERT_TRUE(screen.WaitFor([&] { return console ? BoxShown(screen) : PopUpShown(screen); }, Long));
+            ASSERT_TRUE(screen.WaitFor([&] { return no_mouse ? BoxShown(screen) : PopUpShown(screen); }, Long));
             EXPECT_EQ(screen.Text(1, 1, 7), "KIVOPOP") << "the shell's screen around the box";
             // Rows below the box may come in a later read than the box.
             EXPECT_TRUE(screen.WaitFor([&] {

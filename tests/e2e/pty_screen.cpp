@@ -54,6 +54,7 @@ struct PtyScreen::Impl {
     int status = -1;
     bool eof = false;
     int rows = 25, columns = 80;
+    bool answers = true;  // the emulator's answers go back to the program
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     VTermScreenCallbacks callbacks{};
@@ -120,6 +121,7 @@ void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     char answer[256];
     size_t got;
     while ((got = vterm_output_read(vt, answer, sizeof answer)) > 0) {
+        if (!answers) continue;
         size_t done = 0;
         while (done < got) {
             const ssize_t w = write(master, answer + done, got - done);
@@ -211,6 +213,7 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
     impl_->rows = options.rows;
     impl_->columns = options.columns;
     impl_->vt = vterm_new(options.rows, options.columns);
+    impl_->answers = options.answers;
     vterm_set_utf8(impl_->vt, 1);
     impl_->screen = vterm_obtain_screen(impl_->vt);
     impl_->callbacks.movecursor = OnMoveCursor;

@@ -25,6 +25,10 @@ struct PtyOptions {
     bool close_stdin = false;                // started with descriptor 0 closed
     std::string stdout_file;                 // "" = the terminal
     std::string stderr_file;                 // "" = the terminal
+    // false: the emulator's answers to the program's questions are not
+    // sent (a terminal that answers nothing, or one whose answers the test
+    // sends itself).
+    bool answers = true;
 };
 
 // How long a test waits for a screen, an exit or a cursor by default: long

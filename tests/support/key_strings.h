@@ -37,3 +37,38 @@ inline const MouseReportForm MouseReportForms[] = {
     // CSI M and three bytes, each 32 above the button, the column and the row.
     {"X10 (the Linux console's gpm, older xterm)", "\x1b[M" "C*%", "\x1b[M" "#4&"},
 };
+
+// What each terminal sends for Alt-R and Escape and how it answers the
+// questions a program asks at its start, one row a terminal. Empty: the
+// terminal does not send that form, or does not answer that question.
+struct TerminalForms {
+    const char* name;
+    std::string alt_r;               // Alt-R as it comes with Meta sending ESC
+    std::string alt_r_eight_bit;     // Alt-R with the eighth bit set, in a UTF-8 locale
+    std::string alt_r_eight_bit_c;   // the same under LANG=C
+    std::string escape;              // Escape in the terminal's own modes
+    std::string escape_keyboard;     // Escape under the kitty keyboard protocol's first flag
+    std::string alt_screen_mode;     // the answer to DECRQM 1049 (the alternate screen)
+    std::string meta_mode;           // the answer to DECRQM 1036 (Meta sends ESC)
+    std::string keyboard_flags;      // the answer to CSI ? u (the kitty keyboard protocol)
+    std::string device_attributes;   // the answer to DA1
+};
+inline const TerminalForms TerminalKeyForms[] = {
+    // Debian's xterm: Meta sets the eighth bit (metaSendsEscape off).
+    {"xterm", "\x1br", "\xc3\xb2", "\xf2", "\x1b", "", "\x1b[?1049;2$y", "\x1b[?1036;2$y", "",
+     "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+    {"rxvt-unicode", "\x1br", "", "", "\x1b", "", "", "", "", "\x1b[?1;2c"},
+    {"kitty", "\x1br", "", "", "\x1b", "\x1b[27u", "\x1b[?1049;2$y", "\x1b[?1036;0$y", "\x1b[?0u", "\x1b[?62;c"},
+    {"alacritty", "\x1br", "", "", "\x1b", "\x1b[27u", "\x1b[?1049;2$y", "\x1b[?1036;0$y", "\x1b[?0u", "\x1b[?6c"},
+    {"VTE", "\x1br", "", "", "\x1b", "", "\x1b[?1049;2$y", "\x1b[?1036;0$y", "", "\x1b[?65;1;9c"},
+    {"tmux", "\x1br", "", "", "\x1b", "", "\x1b[?1049;2$y", "", "", "\x1b[?1;2c"},
+    {"Linux console", "\x1br", "", "", "\x1b", "", "", "", "", "\x1b[?6c"},
+    // GNU screen holds a lone ESC back while a mouse mode is on.
+    {"GNU screen", "\x1br", "", "", "\x1b", "", "", "", "", "\x1b[?1;2c"},
+};
+// A terminal's row of the table by its name.
+inline const TerminalForms& TerminalNamed(const std::string& name) {
+    for (const TerminalForms& forms : TerminalKeyForms)
+        if (name == forms.name) return forms;
+    return TerminalKeyForms[0];
+}

@@ -187,6 +187,28 @@ TEST(KeyDecoder, CharactersAltKeysAndEscape) {
     for (const Case& c : cases) CheckEverySplit(c);
 }
 
+// The keys the kitty keyboard protocol's first flag (kitty, alacritty,
+// foot, WezTerm) sends as CSI code ; modifiers u.
+TEST(KeyDecoder, KeysOfTheKittyKeyboardProtocol) {
+    const Case cases[] = {
+        {"escape", "[27u", Keys({27})},
+        {"escape with a lock", "[27;129u", Keys({27})},
+        {"enter", "[13u", Keys({13})},
+        {"tab", "[9u", Keys({9})},
+        {"shift-tab", "[9;2u", Keys({-0x0F})},
+        {"backspace", "[127u", Keys({8})},
+        {"alt-q", "[113;3u", Keys({-0x10})},
+        {"alt-1", "[49;3u", Keys({-0x78})},
+        {"ctrl-c", "[99;5u", Keys({3})},
+        {"ctrl-f", "[102;5u", Keys({6})},
+        {"a letter", "[97u", Keys({'a'})},
+        {"e acute", "[233u", Keys({130})},
+        {"a key without a PC code", "[57399ux", Keys({'x'})},
+        {"escape then a letter", "[27ux", Keys({27, 'x'})},
+    };
+    for (const Case& c : cases) CheckEverySplit(c);
+}
+
 // Characters beyond ASCII come as the locale's set has them: UTF-8, one
 // byte each in Latin-1 and Latin-9, none at all in an ASCII locale.
 TEST(KeyDecoder, TypedCharactersInTheLocalesSet) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 struct Case {
@@ -194,3 +195,82 @@ TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
     }
 }
 }  // namespace
+
+namespace {
+// kivopop's start questions in the order it asks them.
+void ExpectStartAnswers(AwaitedAnswers& awaited) {
+    awaited.Expect(AnswerKind::ModeReport, 1049);
+    awaited.Expect(AnswerKind::ModeReport, 1036);
+    awaited.Expect(AnswerKind::ModeReport, 1039);
+    awaited.Expect(AnswerKind::KeyboardFlags);
+    awaited.Expect(AnswerKind::CursorReport);
+    awaited.Expect(AnswerKind::DeviceAttributes);
+}
+}  // namespace
+
+// Every awaited answer is taken out whenever it comes, in the forms of
+// xterm, kitty, VTE, rxvt-unicode, tmux, the Linux console and GNU screen;
+// what no question of kivopop's asked for stays, and an answer that passes
+// earlier questions means they will not be answered.
+TEST(TerminalAnswers, AwaitedAnswersAreTakenOutWheneverTheyCome) {
+    struct AwaitCase {
+        const char* what;
+        std::vector<std::string> reads;
+        std::string left;
+        bool awaiting;  // still awaiting after the reads
+    };
+    const AwaitCase cases[] = {
+        {"xterm: all at once", {"\x1b[?1049;2$y\x1b[?1036;2$y\x1b[?1039;2$y\x1b[3;1R\x1b[?64;1;2c"}, "", false},
+        {"kitty: with the keyboard flags",
+         {"\x1b[?1049;2$y\x1b[?1036;0$y\x1b[?1039;0$y\x1b[?0u\x1b[1;1R\x1b[?62;c"}, "", false},
+        {"Linux console: the cursor and DA1 only", {"\x1b[5;1R\x1b[?6c"}, "", false},
+        {"rxvt-unicode, GNU screen: DA1 only", {"\x1b[?1;2c"}, "", false},
+        {"keys between the answers", {"a\x1b[?1049;2$yb", "c\x1b[2;3Rd\x1b[?1;2ce"}, "abcde", false},
+        {"one answer cut over two reads", {"\x1b[?1049;", "2$y\x1b[?1;2c"}, "", false},
+        {"a cursor report cut in three", {"\x1b[", "12;4", "0R"}, "", true},
+        {"keys before and none yet", {"ls\r"}, "ls\r", true},
+        {"a cursor key is no answer", {"\x1b[A\x1b[1;5A"}, "\x1b[A\x1b[1;5A", true},
+        {"Shift-F3 after DA1 answered the cursor question", {"\x1b[?1;2c\x1b[1;2R"}, "\x1b[1;2R", false},
+        {"a second DA1 answer is the child's", {"\x1b[?1;2c\x1b[?1;2c"}, "\x1b[?1;2c", false},
+        {"a mode kivopop did not ask about", {"\x1b[?2004;2$y"}, "\x1b[?2004;2$y", true},
+    };
+    for (const AwaitCase& c : cases) {
+        AwaitedAnswers awaited;
+        ExpectStartAnswers(awaited);
+        std::string left;
+        for (std::string bytes : c.reads) {
+            awaited.Take(bytes);
+            left += bytes;
+        }
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(awaited.Awaiting(), c.awaiting) << c.what;
+    }
+}
+
+TEST(TerminalAnswers, TheStatusAnswerIsAwaitedUntilItComes) {
+    AwaitedAnswers awaited;
+    awaited.Expect(AnswerKind::Status);
+    std::string keys = "ab";
+    awaited.Take(keys);
+    EXPECT_EQ(keys, "ab");
+    std::string late = "\x1b[0nc";
+    awaited.Take(late);
+    EXPECT_EQ(late, "c");
+    EXPECT_FALSE(awaited.Awaiting());
+    std::string child = "\x1b[0n";  // the child's own question's answer
+    awaited.Take(child);
+    EXPECT_EQ(child, "\x1b[0n");
+}
+
+TEST(TerminalAnswers, BytesKeptBackAsAPossibleAnswerAreKeysAfterAll) {
+    AwaitedAnswers awaited;
+    awaited.Expect(AnswerKind::CursorReport);
+    std::string bytes = "x\x1b[1";
+    awaited.Take(bytes);
+    EXPECT_EQ(bytes, "x");
+    EXPECT_TRUE(awaited.Held());
+    EXPECT_EQ(awaited.TakeHeld(), "\x1b[1");
+    std::string escape = "\x1b";  // a lone Escape is never kept back
+    awaited.Take(escape);
+    EXPECT_EQ(escape, "\x1b");
+}
