@@ -28,8 +28,8 @@ namespace {
 constexpr int CellCount = ScreenRows * ScreenColumns;
 Cell entry_memory[CellCount];  // text memory as filled from the model
 // Cells of the model whose look on the terminal is no PC cell's: the
-// terminal's own default colours (whatever they are), reversed or not, bold,
-// underline, colours beyond the PC's.
+// terminal's own default colours (whatever they are), reversed or not, and
+// colours beyond the PC's.
 bool entry_unknown[CellCount];
 
 // Terminal colour index 0-7 to the PC colour of the same colour.
@@ -121,6 +121,15 @@ void FillTextMemoryFromModel() {
     std::memcpy(entry_memory, TextMemory(), sizeof entry_memory);
 }
 
+// The reader draws the whole screen as its own: every cell the terminal
+// shows in colours of the program's that no PC cell has is written, even
+// where the reader's cell is the PC cell made of it. (The picker leaves the
+// program's cells around its box as the terminal shows them.)
+void ForgetProgramsColours() {
+    for (int index = 0; index < CellCount; ++index)
+        if (entry_unknown[index]) ForgetShownCell(index / ScreenColumns + 1, index % ScreenColumns + 1);
+}
+
 // The directory the user sees: that of the terminal's foreground process,
 // else the shell's. Returns a descriptor of the directory to go back to.
 int EnterUsersDirectory(int master, pid_t shell) {
@@ -186,14 +195,12 @@ void RunPopUpFrame(const PopUpHost& host) {
     PresentForTerminal();
     SetPresenterTerminalSize(rows, columns);
     MarkPresenterShown();
-    for (int index = 0; index < CellCount; ++index)
-        if (entry_unknown[index]) ForgetShownCell(index / ScreenColumns + 1, index % ScreenColumns + 1);
     ResetInput();
     SetMouseAvailable(mouse);
     InstallPopUpBackend(host);
     SetPopUpResizeHandler(OnResize);
 
-    RunPopUp();
+    RunPopUp(ForgetProgramsColours);
 
     out.clear();
     if (keyboard_protocol) out += "\x1b[<u";  // kitty keyboard: pop, the child's flags again

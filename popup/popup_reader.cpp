@@ -70,11 +70,12 @@ void StartPopUpReading(const std::string& name) {
     ShowFirstPage(TextStartOf(Trim(name)));
 }
 
-void RunPopUp() {
+void RunPopUp(void (*reading)()) {
     std::string name;
     int result = 27;
     PickFile(name, result);
     if (result != KeyEscape) {
+        if (reading != nullptr) reading();
         StartPopUpReading(name);
         RunCommandLoop();
     }

@@ -13,7 +13,9 @@ void StartPopUpReader();
 // directory, then the reading loop until Escape, then the file closed. Text
 // memory holds the interrupted program's screen on entry; the picker draws
 // over it. Returns when the user has left with Escape.
-void RunPopUp();
+// reading: called once the reading loop is about to draw the whole screen
+// as its own (the picker draws over the program's screen; null for none).
+void RunPopUp(void (*reading)() = nullptr);
 
 // The start of reading on a picked name, up to the first pass of the loop:
 // the file opened in the current directory, the command bar, page 1 from
