@@ -216,7 +216,8 @@ TEST(PopUpTerminals, ThePopUpShowsPcColoursOverReverseVideoAndAfterAResize) {
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
         screen.Send("clear; i=0; while [ $i -lt 24 ]; do printf '\\033[7m%80s\\033[0m\\n' ''; i=$((i+1)); done\r");
-        ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(20, 40).reverse && screen.CursorRow() == 25; }, Long));
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Cell(20, 40).reverse && screen.Text(25, 1, 2) == "$ "; }, Long));
+        ASSERT_TRUE(screen.WaitForCursor(25, 3, Long)) << "the prompt whole";
         const std::string before = screen.Snapshot();
         screen.Send(Xterm::AltR);
         ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
