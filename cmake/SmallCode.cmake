@@ -11,12 +11,14 @@
 # pass alone (neither early nor partial), which inlines only where that
 # makes the program smaller; loop invariants hoisted only by the tree
 # pass (the later pass lengthens code for a few registers); branches left
-# as branches (conditional moves take more bytes); static destructors
-# registered through plain atexit (no object and handle to pass at each
-# registration).
+# as branches (conditional moves take more bytes); no code hoisting and no
+# tail merging of the tree passes (both add moves and jumps here, the
+# program was measured larger with them); static destructors registered
+# through plain atexit (no object and handle to pass at each registration).
 set(KIVO_STUB_CODE_OPTIONS -Oz -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-stack-protector -fno-pie -fno-early-inlining -fno-partial-inlining
-  -fno-move-loop-invariants -fno-if-conversion -fno-use-cxa-atexit)
+  -fno-move-loop-invariants -fno-if-conversion -fno-code-hoisting -fno-tree-tail-merge
+  -fno-use-cxa-atexit)
 # How the stub's two static programs (the reader, the unpacker) are linked:
 # on no library but their own, no build id, segments packed at 64-byte
 # alignment instead of pages.
