@@ -1,10 +1,14 @@
 // kivopop's keys: the time from a key written into the terminal until the
 // program inside has read it and its echo is back (kivopop against the same
 // program run directly and inside the bare relay), and from Alt-R until the picker's box is whole on
-// the screen (read back through libvterm). Medians over many presses.
+// the screen (read back through libvterm), and from Esc until the program's
+// screen is back (against q in less), in a terminal that sends a lone ESC
+// and in one that speaks the kitty keyboard protocol. Medians over many
+// presses.
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -87,6 +91,58 @@ double PopUpOpen(const std::string& kivopop, const std::string& dir, int presses
     }
     return Median(times);
 }
+// Median time from the leaving key until the terminal left the alternate
+// screen (the program's screen back); -1 when it failed. open: the key that
+// shows the screen to leave, shown: it is whole.
+double ScreenBack(PtyScreen& screen, const std::string& open, const std::function<bool()>& shown,
+                  const std::string& leave, int presses) {
+    std::vector<double> times;
+    for (int press = 0; press < presses; ++press) {
+        screen.Send(open);
+        if (!screen.WaitFor([&] { return screen.AltScreen() && shown(); }, milliseconds(5000))) return -1;
+        screen.Settle(milliseconds(20));
+        const auto start = Clock::now();
+        screen.Send(leave);
+        if (!screen.WaitFor([&] { return !screen.AltScreen(); }, milliseconds(5000))) return -1;
+        times.push_back(Since(start));
+    }
+    return Median(times);
+}
+
+// kivopop hosting the echo program; keyboard: the terminal answers as kitty
+// does, with the kitty keyboard protocol's flags.
+double PopUpEscape(const std::string& kivopop, const std::string& dir, bool keyboard, int presses) {
+    PtyOptions options;
+    options.argv = {kivopop};
+    options.argv.insert(options.argv.end(), Echo.begin(), Echo.end());
+    options.cwd = dir;
+    options.answers = !keyboard;
+    PtyScreen screen(options);
+    if (keyboard) {
+        if (!screen.WaitFor([&] { return screen.Output().find("\x1b[c") != std::string::npos; }, milliseconds(10000)))
+            return -1;
+        screen.Send("\x1b[?1049;2$y\x1b[?1036;0$y\x1b[?1039;0$y\x1b[?0u\x1b[1;1R\x1b[?62;c");
+    }
+    if (!screen.WaitFor([&] { return screen.Output().find("READY") != std::string::npos; }, milliseconds(10000)))
+        return -1;
+    return ScreenBack(screen, "\x1br", [&] { return PickerWhole(screen); }, keyboard ? "\x1b[27u" : "\x1b", presses);
+}
+
+// less on a file, started again after each q by a key.
+double LessQuit(const std::string& dir, int presses) {
+    const std::string file = dir + "/less-lines.txt";
+    if (std::FILE* out = std::fopen(file.c_str(), "w")) {
+        for (int line = 1; line <= 200; ++line) std::fprintf(out, "line %d\n", line);
+        std::fclose(out);
+    }
+    PtyOptions options;
+    options.argv = {"/bin/sh", "-c",
+                    "echo READY; while :; do stty raw -echo; head -c 1 > /dev/null; stty sane; less '" + file + "'; done"};
+    PtyScreen screen(options);
+    if (!screen.WaitFor([&] { return screen.Output().find("READY") != std::string::npos; }, milliseconds(10000)))
+        return -1;
+    return ScreenBack(screen, "x", [&] { return screen.Text(1, 1, 6) == "line 1"; }, "q", presses);
+}
 }  // namespace
 
 int main() {
@@ -113,5 +169,13 @@ int main() {
     const double open = PopUpOpen(kivopop, dir, presses / 10 > 10 ? presses / 10 : 10);
     std::printf("Alt-R until the picker is whole on screen\n");
     std::printf("  kivopop   %8.3f ms\n", open);
-    return echoed && open > 0 ? 0 : 1;
+    const int escapes = presses / 10 > 10 ? presses / 10 : 10;
+    const double less = LessQuit(dir, escapes);
+    const double lone = PopUpEscape(kivopop, dir, false, escapes);
+    const double keyboard = PopUpEscape(kivopop, dir, true, escapes);
+    std::printf("Leaving until the program's screen is back (median of %d)\n", escapes);
+    std::printf("  less, q                                   %8.3f ms\n", less);
+    std::printf("  kivopop, Esc as a lone ESC                %8.3f ms\n", lone);
+    std::printf("  kivopop, Esc under the keyboard protocol  %8.3f ms\n", keyboard);
+    return echoed && open > 0 && less > 0 && lone > 0 && keyboard > 0 ? 0 : 1;
 }
