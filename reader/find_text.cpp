@@ -142,8 +142,10 @@ void ShowFound() {
     if (found_column < FirstColumn) FirstColumn = found_column;
     if (end > FirstColumn + 79) FirstColumn = end - 79;
     if (FirstColumn > LastFirstColumn(*Settings)) FirstColumn = LastFirstColumn(*Settings);
+    // The pop-up never shows a row's last column: the cursor stays inside.
     CursorCol = found_column - FirstColumn + 1;
     if (CursorCol < 1) CursorCol = 1;
+    if (CursorCol > 80) CursorCol = 80;
 }
 
 // Forward from the row after the cursor's to the end of the text, or back

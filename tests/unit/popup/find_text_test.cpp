@@ -224,6 +224,23 @@ TEST_F(BothReadings, UTF8TextsFoldTheirLettersAndCountTheirColumns) {
     }
 }
 
+// The last column of a row: the document shifts it into view; the pop-up,
+// which never shows its rows' last column, shifts as far as it can and
+// keeps the cursor on the screen.
+TEST_F(BothReadings, TextInTheLastColumnOfARow) {
+    for (Reading reading : Both) {
+        StartAs(reading, "First\r\n" + std::string(127, '.') + "Q\r\n" + NumberedLines(5));
+        Do("/q\r");
+        const bool document = reading == Reading::Document;
+        EXPECT_EQ(CursorRow, 3) << ReadingName(reading);
+        EXPECT_EQ(FoundColumn, 128) << ReadingName(reading);
+        EXPECT_EQ(FirstColumn, document ? 49 : 48) << ReadingName(reading);
+        EXPECT_EQ(CursorCol, 80) << ReadingName(reading);
+        EXPECT_EQ(CellAt(3, 80).attribute, document ? BarColour : TextColour) << ReadingName(reading);
+        EXPECT_EQ(CellAt(3, 79).attribute, TextColour) << ReadingName(reading);
+    }
+}
+
 TEST_F(ReaderTest, FindIsNotOfferedInTopicMode) {
     for (const std::string key : {"/", "\x06", "n", "N"}) {
         SetUp();
