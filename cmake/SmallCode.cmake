@@ -13,12 +13,13 @@
 # pass (the later pass lengthens code for a few registers); branches left
 # as branches (conditional moves take more bytes); no code hoisting and no
 # tail merging of the tree passes (both add moves and jumps here, the
-# program was measured larger with them); static destructors registered
-# through plain atexit (no object and handle to pass at each registration).
+# program was measured larger with them), nor shrink-wrapping (which
+# trades bytes for speed); static destructors registered through plain
+# atexit (no object and handle to pass at each registration).
 set(KIVO_STUB_CODE_OPTIONS -Oz -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-stack-protector -fno-pie -fno-early-inlining -fno-partial-inlining
   -fno-move-loop-invariants -fno-if-conversion -fno-code-hoisting -fno-tree-tail-merge
-  -fno-use-cxa-atexit)
+  -fno-shrink-wrap -fno-use-cxa-atexit)
 # How the stub's two static programs (the reader, the unpacker) are linked:
 # on no library but their own, no build id, segments packed at 64-byte
 # alignment instead of pages.
