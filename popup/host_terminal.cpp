@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "backends/raw_mode.h"
 #include "backends/signal_safe.h"
+#include "meta_escape.h"
 #include "terminal_answers.h"
 
 namespace {
@@ -206,42 +206,18 @@ bool AskTerminal(int& row, int& column, std::string& typed) {
 }
 
 namespace {
-// What turns Meta or Alt sending ESC off: DECRST 1036 and 1039, RIS.
-constexpr const char* MetaOffForms[] = {"\x1b[?1036l", "\x1b[?1039l", "\x1b" "c"};
-constexpr size_t LongestMetaOff = 8;
-std::string output_tail;  // the end of the output before, for a form cut between reads
-
-// Just past the first form that turns Meta off in bytes[0, count) (the
-// output's tail before them counted in); 0 when none ends there.
-size_t MetaOffEnd(const char* bytes, size_t count) {
-    size_t first = 0;
-    const auto consider = [&first](size_t end) {
-        if (end != 0 && (first == 0 || end < first)) first = end;
-    };
-    const std::string joined = output_tail + std::string(bytes, count < LongestMetaOff ? count : LongestMetaOff);
-    for (const char* form : MetaOffForms) {
-        const size_t length = std::strlen(form);
-        const size_t in_joined = joined.find(form);
-        if (in_joined != std::string::npos && in_joined + length > output_tail.size())
-            consider(in_joined + length - output_tail.size());
-        const void* found = memmem(bytes, count, form, length);
-        if (found != nullptr) consider(static_cast<size_t>(static_cast<const char*>(found) - bytes) + length);
-    }
-    return first;
-}
+MetaOffFinder meta_off;  // in the child's output
 }  // namespace
 
 bool WriteChildOutput(const char* bytes, size_t count) {
     if (meta_on.empty()) return WriteHostTerminal(bytes, count);
-    for (size_t end = MetaOffEnd(bytes, count); end != 0; end = MetaOffEnd(bytes, count)) {
+    for (size_t end = meta_off.Find(bytes, count); end != 0; end = meta_off.Find(bytes, count)) {
         if (!WriteHostTerminal(bytes, end) || !WriteHostTerminal(meta_on)) return false;
-        output_tail.clear();
+        meta_off.Reset();
         bytes += end;
         count -= end;
     }
-    const size_t kept = count < LongestMetaOff - 1 ? count : LongestMetaOff - 1;
-    output_tail = (output_tail + std::string(bytes + count - kept, kept));
-    if (output_tail.size() > LongestMetaOff - 1) output_tail.erase(0, output_tail.size() - (LongestMetaOff - 1));
+    meta_off.Passed(bytes, count);
     return WriteHostTerminal(bytes, count);
 }
 
