@@ -23,21 +23,6 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status);
 // true when the status answer was among the bytes.
 bool DropPopUpReports(std::string& bytes);
 
-// Takes the first answer to the cursor question (CSI row ; column R) out.
-// Returns true when there was one.
-bool DropLateAnswer(std::string& bytes);
-
-// The first answer to the cursor question that gives both its row and its
-// column (1-based), taken out; false when there is none.
-bool TakeCursorAnswer(std::string& bytes, int& row, int& column);
-
-// The first answer on the alternate screen (DECRPM for mode 1049:
-// CSI ? 1049 ; state $ y), taken out; false when there is none. has: 1 the
-// terminal has one (state 1 or 2 set or reset, 3 permanently set), 0 it
-// has none (4 permanently reset), -1 it does not know (0, which some
-// terminals with an alternate screen answer too).
-bool TakeAltScreenAnswer(std::string& bytes, int& has);
-
 // The answers kivopop's own questions bring, which are no keys.
 enum class AnswerKind : uint8_t {
     ModeReport,        // DECRPM: CSI ? mode ; state $ y

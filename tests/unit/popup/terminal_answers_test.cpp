@@ -51,30 +51,6 @@ TEST(TerminalAnswers, PopUpReportsAndTheStatusAnswerAreTakenOut) {
     }
 }
 
-TEST(TerminalAnswers, LateCursorAnswerIsTakenOutOnce) {
-    const Case cases[] = {
-        {"answer at 80x24 (every terminal)", "\x1b[24;80R", "", true},
-        {"answer at the top left", "\x1b[1;1R", "", true},
-        {"answer on a large screen", "\x1b[120;300R", "", true},
-        {"keys around it", "ab\x1b[5;10Rcd", "abcd", true},
-        {"only the first of two", "\x1b[1;1R\x1b[2;2R", "\x1b[2;2R", true},
-        {"after a key sequence", "\x1b[A\x1b[3;4R", "\x1b[A", true},
-        {"no parameters", "\x1b[R", "\x1b[R", false},
-        {"one parameter", "\x1b[5R", "\x1b[5R", false},
-        {"a lone separator", "\x1b[;R", "\x1b[;R", false},
-        {"three parameters", "\x1b[1;2;3R", "\x1b[1;2;3R", false},
-        {"private form", "\x1b[?1;2R", "\x1b[?1;2R", false},
-        {"another final", "\x1b[1;5A", "\x1b[1;5A", false},
-        {"mouse report", "\x1b[<0;1;1M", "\x1b[<0;1;1M", false},
-        {"plain keys", "R;1", "R;1", false},
-    };
-    for (const Case& c : cases) {
-        std::string bytes = c.input;
-        EXPECT_EQ(DropLateAnswer(bytes), c.ended) << c.what;
-        EXPECT_EQ(bytes, c.left) << c.what;
-    }
-}
-
 TEST(TerminalAnswers, ReportLengthAtAnOffset) {
     struct LengthCase {
         const char* what;
@@ -100,67 +76,6 @@ TEST(TerminalAnswers, ReportLengthAtAnOffset) {
     }
 }
 
-TEST(TerminalAnswers, CursorAnswerWithItsRowAndColumn) {
-    struct CursorCase {
-        const char* what;
-        std::string input;
-        std::string left;
-        bool found;
-        int row, column;
-    };
-    const CursorCase cases[] = {
-        {"at 80 x 24 (every terminal)", "\x1b[24;80R", "", true, 24, 80},
-        {"at 80 x 25", "\x1b[25;80R", "", true, 25, 80},
-        {"on a large screen", "\x1b[120;300R", "", true, 120, 300},
-        {"after the alternate screen answer and keys", "\x1b[?1049;2$yab\x1b[3;7Rc", "\x1b[?1049;2$yabc", true, 3, 7},
-        {"the first of two", "\x1b[1;2R\x1b[3;4R", "\x1b[3;4R", true, 1, 2},
-        {"a row left out is no answer", "\x1b[;5R", "\x1b[;5R", false, 0, 0},
-        {"a column left out is no answer", "\x1b[5;R", "\x1b[5;R", false, 0, 0},
-        {"one number is a key (F3 in some forms)", "\x1b[5R", "\x1b[5R", false, 0, 0},
-        {"not yet complete", "\x1b[24;8", "\x1b[24;8", false, 0, 0},
-        {"keys only", "ls\r", "ls\r", false, 0, 0},
-    };
-    for (const CursorCase& c : cases) {
-        std::string bytes = c.input;
-        int row = 0, column = 0;
-        EXPECT_EQ(TakeCursorAnswer(bytes, row, column), c.found) << c.what;
-        EXPECT_EQ(bytes, c.left) << c.what;
-        EXPECT_EQ(row, c.row) << c.what;
-        EXPECT_EQ(column, c.column) << c.what;
-    }
-}
-
-TEST(TerminalAnswers, AlternateScreenAnswerOfEachTerminal) {
-    struct AltCase {
-        const char* what;
-        std::string input;
-        std::string left;
-        bool found;
-        int has;  // as it is left when nothing was found
-    };
-    const AltCase cases[] = {
-        {"reset (xterm, VTE, kitty, tmux)", "\x1b[?1049;2$y", "", true, 1},
-        {"set", "\x1b[?1049;1$y", "", true, 1},
-        {"permanently set", "\x1b[?1049;3$y", "", true, 1},
-        {"permanently reset: none", "\x1b[?1049;4$y", "", true, 0},
-        {"not known (some terminals with one)", "\x1b[?1049;0$y", "", true, -1},
-        {"with the cursor answer after it", "\x1b[?1049;2$y\x1b[5;1R", "\x1b[5;1R", true, 1},
-        {"keys around it", "a\x1b[?1049;2$yb", "ab", true, 1},
-        {"another mode's answer stays", "\x1b[?2004;2$y", "\x1b[?2004;2$y", false, -1},
-        {"an ANSI mode's answer stays", "\x1b[1049;2$y", "\x1b[1049;2$y", false, -1},
-        {"without its $ it is none", "\x1b[?1049;2y", "\x1b[?1049;2y", false, -1},
-        {"cut off", "\x1b[?1049;2$", "\x1b[?1049;2$", false, -1},
-        {"no answer (the Linux console)", "\x1b[5;1R", "\x1b[5;1R", false, -1},
-    };
-    for (const AltCase& c : cases) {
-        std::string bytes = c.input;
-        int has = -1;
-        EXPECT_EQ(TakeAltScreenAnswer(bytes, has), c.found) << c.what;
-        EXPECT_EQ(bytes, c.left) << c.what;
-        EXPECT_EQ(has, c.has) << c.what;
-    }
-}
-
 // Each answer cut at every point into two reads: each part goes on as it
 // is, so no half of one is taken out and the other half left as keys.
 TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
@@ -172,25 +87,6 @@ TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
                 EXPECT_FALSE(DropPopUpReports(bytes)) << report.substr(1) << " cut at " << cut;
                 EXPECT_EQ(bytes, part) << report.substr(1) << " cut at " << cut;
             }
-        }
-    }
-    const std::string answer = "\x1b[24;80R";
-    for (size_t cut = 1; cut < answer.size(); ++cut) {
-        for (const std::string& part : {answer.substr(0, cut), answer.substr(cut)}) {
-            std::string bytes = part;
-            EXPECT_FALSE(DropLateAnswer(bytes)) << "cut at " << cut;
-            int row = 0, column = 0;
-            EXPECT_FALSE(TakeCursorAnswer(bytes, row, column)) << "cut at " << cut;
-            EXPECT_EQ(bytes, part) << "cut at " << cut;
-        }
-    }
-    const std::string alt_screen = "\x1b[?1049;2$y";
-    for (size_t cut = 1; cut < alt_screen.size(); ++cut) {
-        for (const std::string& part : {alt_screen.substr(0, cut), alt_screen.substr(cut)}) {
-            std::string bytes = part;
-            int has = -1;
-            EXPECT_FALSE(TakeAltScreenAnswer(bytes, has)) << "cut at " << cut;
-            EXPECT_EQ(bytes, part) << "cut at " << cut;
         }
     }
 }
