@@ -10,8 +10,9 @@ bool IsBlankOrNul(char ch) { return ch == ' ' || ch == '\0'; }
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
-char UpperChar(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 }  // namespace
+
+char UpperChar(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 std::string Left(const std::string& text, int n) {
     if (n <= 0) return std::string();

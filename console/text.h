@@ -12,6 +12,7 @@ int Asc(const std::string& text);  // -1 for the empty text
 std::string Blanks(int n);
 std::string RepeatChar(int n, const std::string& text);
 std::string UpperCase(const std::string& text);
+char UpperChar(char ch);  // a to z to A to Z, every other byte as it is
 std::string Trim(const std::string& text);       // blanks and NULs, both ends
 std::string TrimRight(const std::string& text);  // blanks and NULs, right end
 std::string NumberText(int64_t number);

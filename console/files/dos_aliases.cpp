@@ -14,17 +14,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "text.h"
 #include "work_check.h"
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string UpperText(const std::string& text) {
-    std::string result = text;
-    for (char& c : result) c = Upper(c);
-    return result;
-}
-
 // Every step of naming a directory's entries is counted: a comparison of
 // two names while sorting, a name or a number hashed or compared in the
 // sets and tables of names given out. The count grows as n log n with the
@@ -173,7 +166,7 @@ bool AssignDosNames(std::vector<DosEntry>& entries) {
     }
     for (DosEntry& entry : entries) {
         if (!entry.dos.empty() || entry.host.size() > 12) continue;  // 8.3 names only
-        std::string upper = UpperText(entry.host);
+        std::string upper = UpperCase(entry.host);
         if (IsUpperDosName(upper) && taken.insert(upper).second) entry.dos = upper;
     }
     return WorkGoesOn() && AssignAliases(entries, taken);

@@ -36,46 +36,41 @@ int64_t FoundFileSize(const std::string& name) {
 }
 }  // namespace
 
-void ReadBytes(int handle, std::string& buffer) {
+namespace {
+// Moves all of the buffer in one call after another, as ReadBytes and
+// WriteBytes do; FileError 83 for an empty buffer, the errno's number on a
+// failure, `shortfall` when the file ends or takes no more.
+template <typename Byte, typename Transfer>
+void MoveAllBytes(int handle, Byte* data, size_t size, int shortfall, Transfer transfer) {
     ReleaseReadAhead(handle);
     FileError = 0;
-    if (buffer.empty()) {
+    if (size == 0) {
         FileError = 83;
         return;
     }
     size_t done = 0;
-    while (done < buffer.size()) {
-        ssize_t got = read(handle, buffer.data() + done, buffer.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
+    while (done < size) {
+        const ssize_t moved = transfer(handle, data + done, size - done);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0) {
             FileError = FileErrorFromErrno(errno);
             return;
         }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
+        if (moved == 0) break;
+        done += static_cast<size_t>(moved);
     }
-    if (done < buffer.size()) FileError = 62;
+    if (done < size) FileError = shortfall;
+}
+}  // namespace
+
+void ReadBytes(int handle, std::string& buffer) {
+    MoveAllBytes(handle, buffer.data(), buffer.size(), 62,
+                 [](int fd, char* at, size_t count) { return read(fd, at, count); });
 }
 
 void WriteBytes(int handle, const std::string& buffer) {
-    ReleaseReadAhead(handle);
-    FileError = 0;
-    if (buffer.empty()) {
-        FileError = 83;
-        return;
-    }
-    size_t done = 0;
-    while (done < buffer.size()) {
-        ssize_t put = write(handle, buffer.data() + done, buffer.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) {
-            FileError = FileErrorFromErrno(errno);
-            return;
-        }
-        if (put == 0) break;
-        done += static_cast<size_t>(put);
-    }
-    if (done < buffer.size()) FileError = 61;
+    MoveAllBytes(handle, buffer.data(), buffer.size(), 61,
+                 [](int fd, const char* at, size_t count) { return write(fd, at, count); });
 }
 
 void CreateFile(const std::string& name) {

@@ -14,21 +14,14 @@
 
 #include "files/dos_aliases.h"
 #include "files/text_reading.h"
+#include "text.h"
 #include "work_check.h"
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string UpperText(const std::string& text) {
-    std::string result = text;
-    for (char& c : result) c = Upper(c);
-    return result;
-}
-
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
+        if (UpperChar(a[i]) != UpperChar(b[i])) return false;
     return true;
 }
 
@@ -62,7 +55,7 @@ bool IsDosPart(const std::string& text, size_t from, size_t to, size_t longest) 
 std::string AliasPart(const std::string& text, size_t from, size_t to, size_t longest) {
     std::string part;
     for (size_t i = from; i < to && part.size() < longest; ++i) {
-        char c = Upper(text[i]);
+        char c = UpperChar(text[i]);
         if (c == ' ' || c == '.') continue;
         part += IsDosCharacter(c) ? c : '_';
     }
@@ -89,7 +82,7 @@ bool FindByName(const std::string& host_dir, const std::string& part, DosEntry& 
         const size_t length = std::strlen(item->d_name);
         if (length != part.size()) continue;
         bool same = true;
-        for (size_t i = 0; i < length && same; ++i) same = Upper(item->d_name[i]) == Upper(part[i]);
+        for (size_t i = 0; i < length && same; ++i) same = UpperChar(item->d_name[i]) == UpperChar(part[i]);
         if (!same || std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
         if (part == item->d_name) exact = true;
         if (found && match.host <= item->d_name) continue;
@@ -98,7 +91,7 @@ bool FindByName(const std::string& host_dir, const std::string& part, DosEntry& 
         found = true;
     }
     closedir(dir);
-    match.dos = UpperText(part);
+    match.dos = UpperCase(part);
     return found;
 }
 
@@ -150,7 +143,7 @@ void FcbForm(const std::string& name, char form[11]) {
                 while (pos < widths[k]) out[pos++] = '?';
                 break;
             }
-            out[pos++] = Upper(name[i]);
+            out[pos++] = UpperChar(name[i]);
         }
         out += 8;
     }
@@ -278,7 +271,7 @@ bool ListDosDirectory(const std::string& host_dir, std::vector<DosEntry>& entrie
 int HostPath(const std::string& dos_name, std::string& host_path) {
     size_t i = 0, size = dos_name.size();
     if (size >= 2 && dos_name[1] == ':') {
-        if (Upper(dos_name[0]) != 'C') return ENODEV;
+        if (UpperChar(dos_name[0]) != 'C') return ENODEV;
         i = 2;
     }
     std::string path;
