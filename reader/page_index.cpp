@@ -3,15 +3,22 @@
 #include "page_index.h"
 
 #include "files/text_reading.h"
+#include "lasting.h"
 #include "reader_state.h"
 #include "reading_settings.h"
 #include "utf8_rows.h"
 
-std::vector<int64_t> PageStarts;
+namespace {
+constinit Lasting<std::vector<int64_t>> page_starts;  // all zeros: no start code
+Lasting<std::string[PageRows]> page_lines;
+Lasting<std::string> line_buffer;
+}  // namespace
+
+std::vector<int64_t>& PageStarts = page_starts.value;
 int LastPage = 1;
 int CurrentPage = 1;
-std::string PageLines[PageRows];
-std::string LineBuffer;
+std::string (&PageLines)[PageRows] = page_lines.value;
+std::string& LineBuffer = line_buffer.value;
 
 // 1 stands for a start not yet known; it is never used for positioning.
 int64_t PageStart(int page) {

@@ -12,12 +12,12 @@ constexpr int RowLength = 256;  // a document's rows
 constexpr int LineBufferLength = 128;
 
 // PageStart(n) for n = 1..LastPage; grows with the text, no page limit.
-extern std::vector<int64_t> PageStarts;  // index 0 = page 1
+extern std::vector<int64_t>& PageStarts;  // index 0 = page 1
 int64_t PageStart(int page);
 extern int LastPage;
 extern int CurrentPage;
-extern std::string PageLines[PageRows];  // row r shown on screen row r + 1
-extern std::string LineBuffer;
+extern std::string (&PageLines)[PageRows];  // row r shown on screen row r + 1
+extern std::string& LineBuffer;
 
 // Starts the index for a file whose first page begins at first_page.
 void ResetPageIndex(int64_t first_page);

@@ -5,6 +5,7 @@
 #include "command_loop.h"
 #include "document_layout.h"
 #include "find_text.h"
+#include "lasting.h"
 #include "page_index.h"
 
 int TextColour = 112, BarColour = 31, MouseFgColour = 0, MouseBgColour = 3;
@@ -20,8 +21,12 @@ int StartPage = 0, StartRow = 0, EndPage = 0, EndRow = 0;
 int ClickToggle = 0;
 uint32_t SavedCursor = 0;
 int SavedScreenColour = 7, SavedColumns = 80, SavedRows = 25;
-std::string DocumentName;
-std::string PageCountText;
+namespace {
+Lasting<std::string> document_name;
+Lasting<std::string> page_count_text;
+}  // namespace
+std::string& DocumentName = document_name.value;
+std::string& PageCountText = page_count_text.value;
 int DocumentHandle = -1;
 int32_t DelayCalibration = 0;
 

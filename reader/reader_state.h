@@ -20,8 +20,8 @@ extern int StartPage, StartRow, EndPage, EndRow;  // page 0 = marker not set
 extern int ClickToggle;                           // 0: next click sets StartMark
 extern uint32_t SavedCursor;
 extern int SavedScreenColour, SavedColumns, SavedRows;
-extern std::string DocumentName;    // NameField trimmed
-extern std::string PageCountText;   // PageCountField as stored
+extern std::string& DocumentName;    // NameField trimmed
+extern std::string& PageCountText;   // PageCountField as stored
 extern int DocumentHandle;
 extern int32_t DelayCalibration;
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "lasting.h"
 #include "printer.h"
 #include "utf8_rows.h"
 #include "backends/monotonic_clock.h"
@@ -26,7 +27,9 @@ extern char** environ;
 int64_t SpoolerFeedLimitMs = 10 * 60 * 1000;
 
 namespace {
-std::string job;  // the lines of the print run, each ended by CR LF
+// The lines of the print run, each ended by CR LF.
+Lasting<std::string> job_lines;
+std::string& job = job_lines.value;
 
 // LPDEST, else PRINTER, else null for the spooler's default destination.
 const char* Destination() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "backend.h"
+#include "lasting.h"
 #include "input/input.h"
 #include "backends/monotonic_clock.h"
 #include "backends/raw_mode.h"
@@ -208,7 +209,9 @@ void ServeRedraw() {
     NoteResize();
 }
 
-std::string frame;  // one frame's bytes, kept to save allocations
+// One frame's bytes, kept to save allocations.
+Lasting<std::string> frame_bytes;
+std::string& frame = frame_bytes.value;
 
 void Present() {
     ServeRedraw();

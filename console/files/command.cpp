@@ -15,11 +15,13 @@
 #include "backend.h"
 #include "files/dos_names.h"
 #include "file_error.h"
+#include "lasting.h"
 
 extern char** environ;
 
 namespace {
-std::string arguments;
+Lasting<std::string> argument_text;
+std::string& arguments = argument_text.value;
 
 // The command with its first word made "./NAME" when that word names a file
 // of the current directory (DOS runs those first). The name is quoted, the

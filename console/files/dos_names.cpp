@@ -14,6 +14,7 @@
 
 #include "files/dos_aliases.h"
 #include "files/text_reading.h"
+#include "lasting.h"
 #include "text.h"
 #include "work_check.h"
 
@@ -199,7 +200,8 @@ struct NamedDirectory {
     bool has_links = false;        // one was a link or of an unknown type
     std::vector<DosEntry> entries;  // named, in host-name order
 };
-NamedDirectory last_named;
+Lasting<NamedDirectory> last_named_room;
+NamedDirectory& last_named = last_named_room.value;
 
 bool IsDotOrDotDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 

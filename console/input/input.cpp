@@ -9,6 +9,7 @@
 #include "backend.h"
 #include "input/key_codes.h"
 #include "input/key_decoder.h"
+#include "lasting.h"
 #include "input/mouse.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr int QueueSize = 128;
 // terminals send two or more reports for each.
 constexpr int WheelTogetherMs = 40;
 
-KeyDecoder decoder;
+Lasting<KeyDecoder> decoder_room;
+KeyDecoder& decoder = decoder_room.value;
 int queue[QueueSize];
 int queue_head = 0, queue_count = 0;
 volatile std::sig_atomic_t resized = 0;
