@@ -285,23 +285,24 @@ std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
                   pending.empty();
         if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A job's file is written before its document's format is in it.
+    const std::string name = "document-format";
+    const std::string key = std::string("\x00\x0f", 2) + name;
     for (size_t job = 1; job <= jobs && Clock::now() < deadline;) {
         char file[32];
         snprintf(file, sizeof file, "/spool/c%05zu", job);
-        if (access((dir_ + file).c_str(), R_OK) == 0)
+        if (ReadFile(dir_ + file).find(key) != std::string::npos)
             ++job;
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::vector<std::string> formats;
-    const std::string name = "document-format";
     for (int job = 1;; ++job) {
         char file[32];
         snprintf(file, sizeof file, "/spool/c%05d", job);
         std::ifstream in(dir_ + file, std::ios::binary);
         if (!in) break;
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string key = std::string("\x00\x0f", 2) + name;
         const size_t at = data.find(key);
         std::string format;
         if (at != std::string::npos && at + key.size() + 2 <= data.size()) {
