@@ -34,7 +34,13 @@ std::string Chr(int code) { return std::string(1, static_cast<char>(code & 0xFF)
 
 int Asc(const std::string& text) { return text.empty() ? -1 : static_cast<unsigned char>(text[0]); }
 
-std::string Blanks(int n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
+// Built by resize, which the reader uses anyway, rather than by the filling
+// constructor, which the reader stub would carry for these few strings alone.
+std::string Blanks(int n) {
+    std::string blanks;
+    if (n > 0) blanks.resize(static_cast<size_t>(n), ' ');
+    return blanks;
+}
 
 std::string RepeatChar(int n, const std::string& text) {
     if (n <= 0 || text.empty()) return std::string();

@@ -12,8 +12,8 @@ __attribute__((used, section(".kivo_fields"))) volatile char document_fields[21]
     ' ', ' ', ' ', ' ', 'K', 'I', 'V', 'O', '.', 'E', 'X', 'E', 0, 0, 0, 0, '2', '2', '2', '2', 'P'};
 
 std::string FieldText(int offset, int length) {
-    std::string text(length, ' ');
-    for (int i = 0; i < length; ++i) text[i] = document_fields[offset + i];
+    std::string text;
+    for (int i = 0; i < length; ++i) text += document_fields[offset + i];
     return text;
 }
 }  // namespace

@@ -21,6 +21,7 @@
 #include "reader_state.h"
 #include "reading_settings.h"
 #include "screen/drawing.h"
+#include "text.h"
 #include "utf8.h"
 #include "utf8_rows.h"
 #include "widgets/edit_field.h"
@@ -175,7 +176,7 @@ void DrawFindBox(const char* text) {
 void AskAndFind() {
     DrawFindBox("Find what text ? ");
     SetCursor(11, 29);
-    std::string field(FindLimit, ' ');
+    std::string field = Blanks(FindLimit);
     const int key = EditField(field, BarColour);
     // Clicks made while the field was edited are not seen later; a button
     // still held is.
