@@ -53,7 +53,10 @@ void ReadPage() {
         }
         // A UTF-8 row may hold more bytes than its columns: it is padded,
         // never cut.
-        row = std::string(ReadRow());
+        // (Cleared and appended to: the reader has no other use for a
+        // string's assignment.)
+        row.clear();
+        row += ReadRow();
         if (row.size() < row_length) row.resize(row_length, ' ');
     }
 }

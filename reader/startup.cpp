@@ -54,8 +54,12 @@ void StartReader(const std::string& own_file, const std::string& command_tail) {
     SavedCursor = GetCursorState();
     SavedScreenColour = GetScreenColour();
 
-    DocumentName = Trim(NameField());
-    PageCountText = PageCountField();
+    // Cleared and appended to: the reader has no other use for a string's
+    // assignment.
+    DocumentName.clear();
+    DocumentName += Trim(NameField());
+    PageCountText.clear();
+    PageCountText += PageCountField();
     StartOffset = OffsetFromCommandTail(command_tail);
     TopicMode = StartOffset != 0;
     Utf8Text = TextKindFieldIsUtf8();
