@@ -24,7 +24,6 @@
 #include "reading_settings.h"
 #include "screen/text_memory.h"
 
-bool ReaderEnded = false;
 
 namespace {
 

@@ -8,6 +8,6 @@ int WaitForCommand();
 bool CarryOutCommand(int key);
 // Runs passes until the reader ends; returns the exit code.
 int RunCommandLoop();
-// Closes the file and puts cursor, colour and mode back; sets ReaderEnded.
+// Closes the file and puts cursor, colour and mode back; sets ReaderEnded
+// (reader_state.h).
 void QuitReader();
-extern bool ReaderEnded;

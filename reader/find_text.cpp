@@ -12,7 +12,6 @@
 #include "case_folding.h"
 #include "cp437.h"
 #include "files/text_reading.h"
-#include "help_screen.h"
 #include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -26,9 +25,6 @@
 #include "utf8_rows.h"
 #include "widgets/edit_field.h"
 
-char32_t FindWhat[FindLimit];
-int FindLength = 0;
-int FoundPage = 0, FoundRow = 0, FoundColumn = 0, FoundLength = 0;
 
 namespace {
 
@@ -205,5 +201,5 @@ void FindAgain(bool backward) {
     if (outcome == Stopped) return;
     DrawFindBox("Not found");
     MouseShow();
-    WaitForKeyOrClick();
+    WaitKeyOrClick();
 }

@@ -10,11 +10,4 @@ void AskAndFind();
 // and the sideways shift such that the found text shows; nothing found says
 // "Not found" and leaves the page as it was.
 void FindAgain(bool backward);
-
-// The text asked last, each character folded; FindLength 0 before the first.
-constexpr int FindLimit = 40;  // the characters of the prompt's field
-extern char32_t FindWhat[FindLimit];
-extern int FindLength;
-// The text found last, highlighted while its page is shown: page (0 for
-// none), screen row, first column in the row and columns.
-extern int FoundPage, FoundRow, FoundColumn, FoundLength;
+// What was asked and found last is kept in reader_state.h.

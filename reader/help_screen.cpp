@@ -14,16 +14,6 @@
 #include "reader_state.h"
 #include "reading_settings.h"
 
-void WaitForKeyOrClick() {
-    for (;;) {
-        AwaitInput();
-        if (ReadKeyCode() != 0) return;
-        int x = 0, y = 0, buttons = 0;
-        MouseState(x, y, buttons);
-        if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on
-    }
-}
-
 void ShowHelp() {
     ClearScreen();
     MouseHide();
@@ -41,7 +31,7 @@ void ShowHelp() {
         line = end + 1;
     }
     MouseShow();
-    WaitForKeyOrClick();
+    WaitKeyOrClick();
 
     ClearScreen();
     MouseHide();

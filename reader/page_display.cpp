@@ -2,7 +2,6 @@
 // text rows from FirstColumn on, the marker cells and the cursor.
 #include "page_display.h"
 
-#include "find_text.h"
 #include "screen/drawing.h"
 #include "screen/text_memory.h"
 #include "input/mouse.h"

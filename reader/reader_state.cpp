@@ -2,9 +2,7 @@
 // display kind, and the reset that gives every variable its start value.
 #include "reader_state.h"
 
-#include "command_loop.h"
 #include "document_layout.h"
-#include "find_text.h"
 #include "lasting.h"
 #include "page_index.h"
 
@@ -19,6 +17,10 @@ int CursorRow = 2;
 int CursorCol = 1;
 int StartPage = 0, StartRow = 0, EndPage = 0, EndRow = 0;
 int ClickToggle = 0;
+bool ReaderEnded = false;
+char32_t FindWhat[FindLimit];
+int FindLength = 0;
+int FoundPage = 0, FoundRow = 0, FoundColumn = 0, FoundLength = 0;
 uint32_t SavedCursor = 0;
 int SavedScreenColour = 7, SavedColumns = 80, SavedRows = 25;
 namespace {

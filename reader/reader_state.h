@@ -25,5 +25,16 @@ extern std::string& PageCountText;   // PageCountField as stored
 extern int DocumentHandle;
 extern int32_t DelayCalibration;
 
+// The reader's loop goes on until this is set (by QuitReader).
+extern bool ReaderEnded;
+// The text asked last by find, each character folded; FindLength 0 before
+// the first.
+constexpr int FindLimit = 40;  // the characters of the prompt's field
+extern char32_t FindWhat[FindLimit];
+extern int FindLength;
+// The text found last, highlighted while its page is shown: page (0 for
+// none), screen row, first column in the row and columns.
+extern int FoundPage, FoundRow, FoundColumn, FoundLength;
+
 // Puts every variable back to its start value (tests run many readers).
 void ResetReaderState();

@@ -7,7 +7,6 @@
 #include "document_layout.h"
 #include "screen/drawing.h"
 #include "files/text_reading.h"
-#include "find_text.h"
 #include "input/mouse.h"
 #include "page_display.h"
 #include "page_index.h"

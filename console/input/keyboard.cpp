@@ -3,6 +3,7 @@
 #include "input/keyboard.h"
 
 #include "backend.h"
+#include "input/delay.h"
 #include "input/input.h"
 #include "input/mouse.h"
 
@@ -40,4 +41,14 @@ int WaitKeyCode() {
         column = new_column;
     }
     return TakeKey();
+}
+
+void WaitKeyOrClick() {
+    for (;;) {
+        AwaitInput();
+        if (ReadKeyCode() != 0) return;
+        int x = 0, y = 0, buttons = 0;
+        MouseState(x, y, buttons);
+        if (buttons == 1 && !MouseRepeated()) return;  // a new press, not one held on
+    }
 }

@@ -7,3 +7,6 @@ std::string InKey();
 int ReadKeyCode();
 // Waits until a key arrives and returns its KeyCode.
 int WaitKeyCode();
+// Waits until a key or a new press of the left button alone (a button
+// held on does not count) and takes it; neither is used for anything else.
+void WaitKeyOrClick();
