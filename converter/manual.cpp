@@ -51,7 +51,7 @@ void ReadManual(const std::string& path, const std::string& manual_stub) {
     const FileOpenerFunction converter_opener = FileOpener;
     FileOpener = OpenHostFile;  // a host path, not a DOS name
     InstallBackend(reading);
-    ResetReaderState();
+    ResetReader();
     UseReadingSettings(DocumentSettings);
     SetDocumentFields(Field(manual_stub, NameFieldOffset, NameFieldLength),
                       Field(manual_stub, PageCountFieldOffset, PageCountFieldLength),

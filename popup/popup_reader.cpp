@@ -50,7 +50,7 @@ int64_t TextStartOf(const std::string& name) {
 
 void StartPopUpReader() {
     UseReadingSettings(PopUpSettings);
-    ResetReaderState();
+    ResetReader();
 }
 
 void StartPopUpReading(const std::string& name) {

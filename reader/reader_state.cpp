@@ -4,7 +4,6 @@
 
 #include "document_layout.h"
 #include "lasting.h"
-#include "page_index.h"
 
 int TextColour = 112, BarColour = 31, MouseFgColour = 0, MouseBgColour = 3;
 int StartMarkColour = 80, EndMarkColour = 64;
@@ -74,7 +73,6 @@ void ResetReaderState() {
     PageCountText.clear();
     DocumentHandle = -1;
     DelayCalibration = 0;
-    ResetPageIndex(TextOrigin);
     FindLength = 0;
     FoundPage = 0;
     ReaderEnded = false;

@@ -36,5 +36,6 @@ extern int FindLength;
 // none), screen row, first column in the row and columns.
 extern int FoundPage, FoundRow, FoundColumn, FoundLength;
 
-// Puts every variable back to its start value (tests run many readers).
+// Puts every variable of the reader's state back to its start value;
+// ResetReader (startup.h) puts the whole reader back.
 void ResetReaderState();

@@ -73,3 +73,8 @@ void StartReader(const std::string& own_file, const std::string& command_tail) {
     SeekFile(DocumentHandle, TextOrigin);
     ShowFirstPage(TextOrigin);
 }
+
+void ResetReader() {
+    ResetReaderState();
+    ResetPageIndex(TextOrigin);
+}

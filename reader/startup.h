@@ -18,3 +18,6 @@ void BeginReading();
 // the open document, its first page read, the cursor and the mouse pointer
 // at their places: the last step of every start of reading.
 void ShowFirstPage(int64_t origin);
+// The whole reader back to its start, its state and its page index (the
+// pop-up and the tests run many readers).
+void ResetReader();

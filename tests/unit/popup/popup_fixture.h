@@ -80,7 +80,7 @@ protected:
         DocumentHandle = -1;
         if (reading == Reading::Document) {
             UseReadingSettings(DocumentSettings);
-            ResetReaderState();
+            ResetReader();
             Start(text);
             return;
         }

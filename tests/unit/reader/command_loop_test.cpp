@@ -156,7 +156,7 @@ TEST_F(CommandLoop, AClickHeldLikeAnOrdinaryClickActsOnce) {
     };
     for (const Case& c : cases) {
         ResetHeadless();
-        ResetReaderState();
+        ResetReader();
         SetMouseAvailable(true);
         Start(NumberedLines(300));
         const auto commands = HoldAndRelease(c.row, c.column, HeadlessClock() + c.held_ms);

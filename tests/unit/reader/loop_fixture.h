@@ -89,7 +89,7 @@ protected:
     void SetUp() override {
         ResetHeadless();
         UseReadingSettings(DocumentSettings);
-        ResetReaderState();
+        ResetReader();
         SetMouseAvailable(true);
         alarm(60);  // a wait that never ends fails instead of hanging
     }

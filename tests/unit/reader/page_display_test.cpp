@@ -51,7 +51,7 @@ class PageDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetHeadless();
-        ResetReaderState();
+        ResetReader();
         SetDocumentFields("     DOC.EXE", "  26");
     }
     void TearDown() override {
@@ -108,7 +108,7 @@ TEST_F(PageDisplayTest, FirstScreenCellByCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE("MonitorKind " + std::to_string(c.monitor_kind));
         ResetHeadless();
-        ResetReaderState();
+        ResetReader();
         StartOn("first line\r\nsecond\r\n", "", c.monitor_kind);
         DrawScreen();
         EXPECT_EQ(ScreenRow(1), "KIVO      " + Labels.substr(0, 44) + "PAGE:1/  26" + "    " +
@@ -221,7 +221,7 @@ TEST_F(PageDisplayTest, MarkersRecolourColumnsOneAndTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetHeadless();
-        ResetReaderState();
+        ResetReader();
         StartOn(TextOfLines(12), "", c.monitor_kind);
         StartPage = c.start_page;
         StartRow = c.start_row;
@@ -307,7 +307,7 @@ TEST_F(PageDisplayTest, CommandLineGivesTheStartOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("tail \"") + c.tail + "\"");
-        ResetReaderState();
+        ResetReader();
         StartOn("text\r\n", c.tail);
         EXPECT_EQ(StartOffset, c.offset);
         EXPECT_EQ(TopicMode, c.offset != 0);
@@ -328,7 +328,7 @@ TEST_F(PageDisplayTest, WithoutItsOwnPathTheReaderOpensItsFieldName) {
     char previous[PATH_MAX];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    ResetReaderState();
+    ResetReader();
     StartReader("", "");
     const std::string first_row = PageLines[0].substr(0, 14);
     ASSERT_EQ(chdir(previous), 0);

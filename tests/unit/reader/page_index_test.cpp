@@ -31,7 +31,7 @@ class PageIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetHeadless();
-        ResetReaderState();
+        ResetReader();
         SetDocumentFields("     DOC.EXE", "   8");
     }
     void TearDown() override { CloseDocument(); }
@@ -94,7 +94,7 @@ TEST_F(PageIndexTest, TextIsCutIntoRowsAndPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetReaderState();
+        ResetReader();
         StartOn(c.text);
         EXPECT_EQ(CurrentPage, 1);
         ExpectPage(c.rows, 0, "page 1");
@@ -211,7 +211,7 @@ TEST_F(PageIndexTest, TopicModeReadsFromTheOffsetWhateverThePage) {
     EXPECT_EQ(PageLines[0], Padded("line 10", RowLength));
     // An offset inside a line starts the first row there.
     CloseDocument();
-    ResetReaderState();
+    ResetReader();
     StartOn(text, std::to_string(line_10 + 2));
     EXPECT_EQ(PageLines[0], Padded("ne 10", RowLength));
 }
@@ -228,7 +228,7 @@ TEST_F(PageIndexTest, TopicOffsetsOutsideTheTextShowBlankRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetReaderState();
+        ResetReader();
         StartOn(text, std::to_string(c.offset));
         ASSERT_TRUE(TopicMode);
         ExpectPage({}, 0, "topic");
