@@ -221,7 +221,15 @@ bool WriteChildOutput(const char* bytes, size_t count) {
     return WriteHostTerminal(bytes, count);
 }
 
-AwaitedAnswers& AnswersAwaited() { return awaited; }
+void ExpectStatusAnswer() { awaited.Expect(AnswerKind::Status); }
+
+void StatusAnswered() { awaited.Answered(AnswerKind::Status); }
+
+bool AwaitingStatusAnswer() { return awaited.Awaiting(AnswerKind::Status); }
+
+bool AnswerHeld() { return awaited.Held(); }
+
+std::string TakeHeldAnswer() { return awaited.TakeHeld(); }
 
 void TakeAnswers(std::string& bytes) { awaited.Take(bytes, Learn); }
 

@@ -46,8 +46,15 @@ bool WriteChildOutput(const char* bytes, size_t count);
 // Keys typed meanwhile are added to `typed`; answers still to come are
 // awaited (TakeAnswers).
 bool AskTerminal(int& row, int& column, std::string& typed);
-class AwaitedAnswers;
-AwaitedAnswers& AnswersAwaited();
+// The status question asked after a pop-up: awaited from now on; its answer
+// came (found among the mouse reports); whether it is still awaited.
+void ExpectStatusAnswer();
+void StatusAnswered();
+bool AwaitingStatusAnswer();
+// The start of an answer held back until the rest comes; given back as
+// keys when no more comes.
+bool AnswerHeld();
+std::string TakeHeldAnswer();
 // Takes the answers to kivopop's questions out of terminal input, whenever
 // they come, and learns from them.
 void TakeAnswers(std::string& bytes);

@@ -13,7 +13,6 @@
 
 #include "backend.h"
 #include "host_terminal.h"
-#include "terminal_answers.h"
 #include "input/input.h"
 #include "backends/monotonic_clock.h"
 #include "screen/presenter.h"
@@ -59,7 +58,7 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
         }
         // A held ESC goes on to the key decoder as soon as no more bytes are
         // there: the decoder's wait for the rest of a sequence is the only one.
-        const bool held = filter.Pending() || AnswersAwaited().Held();
+        const bool held = filter.Pending() || AnswerHeld();
         int wait = static_cast<int>(deadline - MonotonicMs());
         if (held) wait = 0;
         if (timeout_ms < 0 && !held) wait = -1;
@@ -84,7 +83,7 @@ int ReadInput(char* buffer, int size, int timeout_ms) {
             continue;
         }
         if (got == 0 && held) {
-            host->pending_input += AnswersAwaited().TakeHeld();
+            host->pending_input += TakeHeldAnswer();
             FilterPending();
             filter.Flush(ready);
             continue;

@@ -49,7 +49,7 @@ void DropAwaitedReports(std::string& bytes) {
     if (pop_up_reports_until != 0 && MonotonicMs() > pop_up_reports_until) pop_up_reports_until = 0;
     if (pop_up_reports_until != 0 && DropPopUpReports(bytes)) {
         pop_up_reports_until = 0;
-        AnswersAwaited().Answered(AnswerKind::Status);
+        StatusAnswered();
     }
     TakeAnswers(bytes);
 }
@@ -130,7 +130,7 @@ void FilterInput(const char* bytes, size_t count) {
         pending_input.append(bytes, count);
         return;
     }
-    const bool held = filter.Pending() || AnswersAwaited().Held();
+    const bool held = filter.Pending() || AnswerHeld();
     escape_until = held ? MonotonicMs() + HotKeyFilter::EscapeWaitMs : 0;
 }
 
@@ -168,7 +168,7 @@ void ServeRequest() {
         };
         RunPopUpFrame(host);
         WriteHostTerminal("\x1b[5n");  // DSR 5: the status, answered after all before it
-        AnswersAwaited().Expect(AnswerKind::Status);
+        ExpectStatusAnswer();
         pop_up_reports_until = MonotonicMs() + PopUpReportsMs;
         if (ending) AwaitStatusAnswer();
         // Whatever the user typed after leaving the pop-up is the child's.
@@ -234,7 +234,7 @@ void RelayLoop() {
         if (request_until == 0) StopWithChild();
         if (escape_until != 0 && MonotonicMs() >= escape_until && request_until == 0) {
             // Bytes kept back as a possible answer are keys after all.
-            const std::string kept = AnswersAwaited().TakeHeld();
+            const std::string kept = TakeHeldAnswer();
             FilterInput(kept.data(), kept.size());
             filter.Flush(to_child);
             escape_until = 0;
@@ -255,7 +255,7 @@ RelayEnd RunRelay(const std::string& typed) {
 }
 
 void AwaitStatusAnswer() {
-    while (AnswersAwaited().Awaiting(AnswerKind::Status) && pop_up_reports_until != 0 &&
+    while (AwaitingStatusAnswer() && pop_up_reports_until != 0 &&
            MonotonicMs() < pop_up_reports_until) {
         pollfd pfd{0, POLLIN, 0};
         if (poll(&pfd, 1, 20) <= 0) continue;
