@@ -35,12 +35,16 @@ bool SampleIsUtf8(int64_t text_start) {
 // its name, page count and text kind; byte 0 for any other file, whose
 // kind its first 64 KiB tell. The file position is left there.
 int64_t TextStartOf(const std::string& name) {
+    static_assert(DocumentHeadBytes == TextKindSample, "one read serves both questions");
     std::string head;
     ReadBlock(DocumentHandle, head, DocumentHeadBytes);
     const RecognisedDocument document = RecogniseDocument(head.data(), head.size(), FileSize(name));
     SeekFile(DocumentHandle, document.text_start);
-    Utf8Text = document.document && document.text_kind != 0 ? document.text_kind == 'U'
-                                                             : SampleIsUtf8(document.text_start);
+    // Any other file's first bytes are the head already read.
+    if (!document.document)
+        Utf8Text = TextKindOf(head.data(), head.size(), head.size() < TextKindSample) == TextKind::Utf8;
+    else
+        Utf8Text = document.text_kind != 0 ? document.text_kind == 'U' : SampleIsUtf8(document.text_start);
     if (!document.document) return 0;
     UseReadingSettings(PopUpDocumentSettings(document.name_field));
     PageCountText = document.page_count_field;
