@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document_builder.h"
+#include "find_searches.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 #include "text_kind.h"
@@ -21,25 +22,6 @@ namespace {
 const std::string AltR = "\x1br";   // ESC r: Alt-R as a meta-sends-escape terminal sends it
 const std::string Escape = "\x1b";  // a lone ESC
 constexpr int Bar = 31, Text = 112;  // BarColour and TextColour of the colour set
-
-// 100 numbered lines with the words to find; line n is "Line n" unless
-// it holds one of them.
-std::string FindText() {
-    std::string text;
-    for (int n = 1; n <= 100; ++n) {
-        std::string line = "Line " + std::to_string(n);
-        if (n == 5) line = "the alpha word";
-        if (n == 10 || n == 50 || n == 90) line = "an echo " + std::to_string(n);
-        if (n == 12) line = "the DeLtA line";
-        if (n == 15) line = "\x90" "COLE in capitals";  // CP437 E acute
-        if (n == 30) line = "bravo on page 2";
-        if (n == 40) line = std::string(100, ' ') + "charlie";
-        if (n == 80) line = "foxtrot on page 4";
-        if (n == 100) line = "omega at the end";
-        text += line + "\r\n";
-    }
-    return text;
-}
 
 enum class Reader { Document, PopUp };
 const char* Name(Reader reader) { return reader == Reader::Document ? "document" : "pop-up"; }
@@ -95,60 +77,51 @@ protected:
         });
     }
 
+    // A step's keys. An Escape that ends them is sent once the prompt shows
+    // the text typed before it, so that the step's checks see the prompt
+    // gone, not the screen from before the prompt came, and the next step's
+    // key does not follow the Escape within its wait (ESC n is Alt-N).
+    void SendStepKeys(const std::string& keys) {
+        if (keys.size() < 2 || keys.back() != '\x1b') {
+            screen_->Send(keys);
+            return;
+        }
+        const std::string typed = keys.substr(0, keys.size() - 1);
+        screen_->Send(typed);
+        ASSERT_TRUE(screen_->WaitFor([&] {
+            const std::string prompt = screen_->RowText(11);
+            return prompt.find("Find what text ?") != std::string::npos && prompt.find(typed.substr(1)) != std::string::npos;
+        })) << screen_->RowText(11);
+        screen_->Send(Escape);
+    }
+
     Reader reader_ = Reader::Document;
     TempDir dir_;
     std::unique_ptr<PtyScreen> screen_;
 };
 
 TEST_F(FindE2e, TableOfSearchesInBothReaders) {
-    struct Step {
-        std::string keys;
-        int page, row, column, length;  // length 0: "Not found", the page as it was
-        std::string row_text;            // what the found row shows from column 1
-    };
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-    };
-    const Case cases[] = {
-        {"a word on the current page", {{"/alpha\r", 1, 6, 5, 5, "the alpha word"}}},
-        {"on a later page", {{"/bravo\r", 2, 7, 1, 5, "bravo on page 2"}}},
-        // Column 101 shows in column 74 once the text is shifted by 27.
-        {"beyond column 80", {{"/charlie\r", 2, 17, 74, 7, std::string(73, ' ') + "charlie"}}},
-        {"across page boundaries", {{"/foxtrot\r", 4, 9, 1, 7, "foxtrot on page 4"}}},
-        {"in another case", {{"/delta\r", 1, 13, 5, 5, "the DeLtA line"}}},
-        {"a PC accented letter", {{"/\xC3\xA9" "cole\r", 1, 16, 1, 5, "\xC3\x89" "COLE in capitals"}}},
-        {"absent", {{"/zulu\r", 1, 2, 1, 0, "Line 1"}}},
-        {"at the last line", {{"/OMEGA\r", 5, 5, 1, 5, "omega at the end"}}},
-        {"repeated with n and N",
-         {{"/echo\r", 1, 11, 4, 4, "an echo 10"},
-          {"n", 3, 3, 4, 4, "an echo 50"},
-          {"n", 4, 19, 4, 4, "an echo 90"},
-          {"n", 4, 19, 4, 0, "an echo 90"},
-          {"N", 3, 3, 4, 4, "an echo 50"},
-          {"N", 1, 11, 4, 4, "an echo 10"}}},
-        {"an empty answer, and Ctrl-F",
-         {{"/echo\r", 1, 11, 4, 4, "an echo 10"}, {"/\r", 3, 3, 4, 4, "an echo 50"},
-          {"\x06\r", 4, 19, 4, 4, "an echo 90"}}},
-    };
     for (const Reader reader : {Reader::Document, Reader::PopUp}) {
-        for (const Case& c : cases) {
-            Start(reader, FindText());
-            for (const Step& step : c.steps) {
+        for (const FindCase& c : FindSearches) {
+            Start(reader, TextToSearch());
+            for (const FindStep& step : c.steps) {
                 const std::string what = std::string(c.what) + ", " + testing::PrintToString(step.keys) +
                                          " in the " + Name(reader);
-                screen_->Send(step.keys);
-                if (step.length == 0) {
+                SendStepKeys(step.keys);
+                if (step.not_found) {
                     ASSERT_TRUE(screen_->WaitForText(11, 12, "Not found")) << what << "\n" << screen_->RowText(11);
                     screen_->Send(" ");  // a key ends the message
                 }
                 ASSERT_TRUE(ShowsPage(step.page)) << what << "\n" << screen_->RowText(1);
-                EXPECT_TRUE(screen_->WaitForText(step.row, 1, step.row_text)) << what << "\n" << screen_->RowText(step.row);
-                if (step.length > 0)
-                    EXPECT_TRUE(ShowsFound(step.row, step.column, step.length)) << what;
-                else
+                EXPECT_TRUE(screen_->WaitForText(step.cursor_row, 1, step.row_text))
+                    << what << "\n" << screen_->RowText(step.cursor_row);
+                if (step.column > 0) {
+                    EXPECT_TRUE(ShowsFound(step.cursor_row, step.column - step.first_column + 1, step.length)) << what;
+                }
+                if (step.not_found || step.column == 0) {
                     EXPECT_TRUE(screen_->WaitForText(11, 1, reader == Reader::Document && step.page == 1 ? "an echo 10" : ""))
                         << what << ": the message is gone\n" << screen_->RowText(11);
+                }
             }
             screen_->Send(Escape);
             if (reader == Reader::Document) {
@@ -200,7 +173,7 @@ TEST_F(FindE2e, UTF8LettersInBothReaders) {
 TEST_F(FindE2e, EscapeEndsALongSearchThatCountsItsPages) {
     for (const Reader reader : {Reader::Document, Reader::PopUp}) {
         // 64 GiB, nearly all of it NULs the file system does not store.
-        Start(reader, FindText(), int64_t{64} << 30);
+        Start(reader, TextToSearch(), int64_t{64} << 30);
         screen_->Send("/zulu\r");
         // From half a second on the page display counts the pages read.
         const int number_column = reader == Reader::Document ? 60 : 63;
@@ -261,7 +234,7 @@ TEST_F(FindE2e, TheSameSearchInEveryTerminal) {
                                          ", " + std::to_string(size.columns) + "x" + std::to_string(size.rows);
                 PtyOptions options;
                 options.cwd = dir_.path();
-                options.argv = {WriteDocument(dir_.path(), "DOC.EXE", "  26", FindText())};
+                options.argv = {WriteDocument(dir_.path(), "DOC.EXE", "  26", TextToSearch())};
                 options.env["TERM"] = terminal.term;
                 options.env["LANG"] = locale;
                 if (terminal.extra_name != nullptr) options.env[terminal.extra_name] = terminal.extra_value;

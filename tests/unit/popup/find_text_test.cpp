@@ -1,7 +1,8 @@
-// Finding text in both readings of the loop: a table of searches run as a
-// document and as a pop-up on the same text, the prompt's box, "Not found",
-// the highlight in both colour sets, the pages learnt on the way, TopicMode,
-// and Escape that ends a long search.
+// Finding text in both readings of the loop: the table of searches
+// (find_searches.h) run as a document and as a pop-up on the same text,
+// the prompt's box, "Not found", the highlight in both colour sets, the
+// pages learnt on the way, TopicMode, and Escape that ends a long search.
+#include "find_searches.h"
 #include "find_text.h"
 #include "input/input.h"
 #include "popup_fixture.h"
@@ -11,69 +12,12 @@ namespace {
 
 constexpr Reading Both[] = {Reading::Document, Reading::PopUp};
 
-// 100 numbered lines (5 pages of 24, the last of 4 rows) with words to find:
-// line n is "Line n", or the words given for it.
-std::string FindText() {
-    std::string text;
-    for (int n = 1; n <= 100; ++n) {
-        std::string line = "Line " + std::to_string(n);
-        switch (n) {
-        case 5: line = "the alpha word"; break;
-        case 10: case 50: case 90: line = "an echo " + std::to_string(n); break;
-        case 12: line = "the DeLtA line"; break;
-        case 15: line = "\x90" "COLE in capitals"; break;  // CP437 E acute
-        case 30: line = "bravo on page 2"; break;
-        case 40: line = std::string(100, ' ') + "charlie"; break;
-        case 80: line = "foxtrot on page 4"; break;
-        case 100: line = "omega at the end"; break;
-        }
-        text += line + "\r\n";
-    }
-    return text;
-}
-
-struct Where {
-    int page, cursor_row, first_column, column;  // column 0: nothing highlighted
-};
-
 TEST_F(BothReadings, SearchesAsDocumentAndAsPopUp) {
-    struct Step {
-        std::string keys;
-        Where where;
-        bool not_found;
-    };
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-    };
-    const Case cases[] = {
-        {"a word on the current page", {{"/alpha\r", {1, 6, 1, 5}, false}}},
-        {"on a later page", {{"/bravo\r", {2, 7, 1, 1}, false}}},
-        {"beyond column 80", {{"/charlie\r", {2, 17, 28, 101}, false}}},
-        {"across pages not reached yet", {{"/foxtrot\r", {4, 9, 1, 1}, false}}},
-        {"in another case", {{"/delta\r", {1, 13, 1, 5}, false}, {"/DELTA\r", {1, 13, 1, 5}, true}}},
-        {"a PC accented letter in another case", {{"/\xC3\xA9" "cole\r", {1, 16, 1, 1}, false}}},
-        {"absent", {{"/zulu\r", {1, 2, 1, 0}, true}}},
-        {"at the last line", {{"/OMEGA\r", {5, 5, 1, 1}, false}}},
-        {"repeated with n and N",
-         {{"/echo\r", {1, 11, 1, 4}, false},
-          {"n", {3, 3, 1, 4}, false},
-          {"n", {4, 19, 1, 4}, false},
-          {"n", {4, 19, 1, 4}, true},
-          {"N", {3, 3, 1, 4}, false},
-          {"N", {1, 11, 1, 4}, false},
-          {"N", {1, 11, 1, 4}, true}}},
-        {"an empty answer repeats the text asked last",
-         {{"/echo\r", {1, 11, 1, 4}, false}, {"/\r", {3, 3, 1, 4}, false}, {"\x06\r", {4, 19, 1, 4}, false}}},
-        {"Escape leaves the prompt with nothing changed",
-         {{"/echo\r", {1, 11, 1, 4}, false}, {"/alpha\x1b", {1, 11, 1, 4}, false}, {"n", {3, 3, 1, 4}, false}}},
-        {"n before any search does nothing", {{"n", {1, 2, 1, 0}, false}, {"N", {1, 2, 1, 0}, false}}},
-    };
-    for (const Case& c : cases) {
+    for (const FindCase& c : FindSearches) {
         for (Reading reading : Both) {
-            StartAs(reading, FindText());
+            StartAs(reading, TextToSearch());
             FindLength = 0;
-            for (const Step& step : c.steps) {
+            for (const FindStep& step : c.steps) {
                 const std::string what = std::string(c.what) + ", " + testing::PrintToString(step.keys) +
                                          " as " + ReadingName(reading);
                 RecordFrames();
@@ -88,16 +32,17 @@ TEST_F(BothReadings, SearchesAsDocumentAndAsPopUp) {
                 while (TakeKey() != 0) {
                 }
                 DrawScreen();
-                EXPECT_EQ(CurrentPage, step.where.page) << what;
-                EXPECT_EQ(CursorRow, step.where.cursor_row) << what;
-                EXPECT_EQ(FirstColumn, step.where.first_column) << what;
-                if (step.where.column == 0) {
+                EXPECT_EQ(CurrentPage, step.page) << what;
+                EXPECT_EQ(CursorRow, step.cursor_row) << what;
+                EXPECT_EQ(FirstColumn, step.first_column) << what;
+                if (step.column == 0) {
                     EXPECT_EQ(FoundPage, 0) << what;
                     continue;
                 }
-                EXPECT_EQ(FoundColumn, step.where.column) << what;
+                EXPECT_EQ(FoundColumn, step.column) << what;
+                EXPECT_EQ(FoundLength, step.length) << what;
                 // The text found is highlighted where it shows, the cursor on its start.
-                const int shown = step.where.column - FirstColumn + 1;
+                const int shown = step.column - FirstColumn + 1;
                 EXPECT_EQ(CursorCol, shown) << what;
                 for (int column = 1; column <= 80; ++column) {
                     const bool found = column >= shown && column < shown + FoundLength;
@@ -111,15 +56,15 @@ TEST_F(BothReadings, SearchesAsDocumentAndAsPopUp) {
 
 TEST_F(BothReadings, PagesLearntOnTheWayAreThePagesPagingFinds) {
     for (Reading reading : Both) {
-        StartAs(reading, FindText());
+        StartAs(reading, TextToSearch());
         Do("/omega\r");
         ASSERT_EQ(CurrentPage, 5) << ReadingName(reading);
         const std::vector<int64_t> learnt = PageStarts;
-        StartAs(reading, FindText());
+        StartAs(reading, TextToSearch());
         for (int page = 2; page <= 5; ++page) Do(Xterm::PageDown);
         EXPECT_EQ(PageStarts, learnt) << ReadingName(reading);
         // The file position after the page found is where paging goes on.
-        StartAs(reading, FindText());
+        StartAs(reading, TextToSearch());
         Do("/foxtrot\r");
         Do(Xterm::PageDown);
         EXPECT_EQ(CurrentPage, 5);
@@ -129,7 +74,7 @@ TEST_F(BothReadings, PagesLearntOnTheWayAreThePagesPagingFinds) {
 
 TEST_F(BothReadings, PromptBoxAndNotFoundOnItsLine) {
     for (Reading reading : Both) {
-        StartAs(reading, FindText());
+        StartAs(reading, TextToSearch());
         RecordFrames();
         HeadlessInput("/zulu\r ");
         CarryOutCommand(WaitForCommand());
@@ -160,7 +105,7 @@ TEST_F(BothReadings, PromptBoxAndNotFoundOnItsLine) {
 
 TEST_F(BothReadings, HighlightIsReverseVideoInMonochrome) {
     for (Reading reading : Both) {
-        StartAs(reading, FindText());
+        StartAs(reading, TextToSearch());
         ChooseColourSet(1);
         Do("/alpha\r");
         for (int column = 5; column <= 9; ++column) EXPECT_EQ(CellAt(6, column).attribute, 112) << column;
@@ -244,7 +189,7 @@ TEST_F(BothReadings, TextInTheLastColumnOfARow) {
 TEST_F(ReaderTest, FindIsNotOfferedInTopicMode) {
     for (const std::string key : {"/", "\x06", "n", "N"}) {
         SetUp();
-        Start(FindText(), "15244");
+        Start(TextToSearch(), "15244");
         Do(key);
         EXPECT_TRUE(ReaderEnded) << testing::PrintToString(key);
     }
