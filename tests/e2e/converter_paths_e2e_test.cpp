@@ -5,11 +5,13 @@
 // unknown options.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "converter_e2e.h"
+#include "file_bytes.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -42,15 +44,10 @@ protected:
         options.stderr_file = dir_.path() + ".err";
         return options;
     }
+    // What kivo wrote there; the file goes, for the next run's.
     std::string Errors() const {
         const std::string path = dir_.path() + ".err";
-        std::string text;
-        if (FILE* file = std::fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            size_t got;
-            while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-            std::fclose(file);
-        }
+        const std::string text = FileBytes(path);
         std::remove(path.c_str());
         return text;
     }
@@ -193,14 +190,10 @@ TEST_F(ConverterPathsE2e, WithOutputInALogTheReasonReachesTheTerminal) {
     EXPECT_EQ(kivo.WaitExit(), 1);
     const std::string line = "kivo: missing.txt: That file name doesn't exist.";
     EXPECT_TRUE(kivo.WaitForText(kivo.CursorRow() - 1, 1, line)) << kivo.RowText(kivo.CursorRow() - 1);
-    FILE* log = std::fopen((dir_.path() + ".log").c_str(), "rb");
-    ASSERT_NE(log, nullptr);
-    char buffer[4096] = {};
-    const size_t got = std::fread(buffer, 1, sizeof buffer - 1, log);
-    std::fclose(log);
+    const std::string log = FileBytes(dir_.path() + ".log");
     std::remove((dir_.path() + ".log").c_str());
-    EXPECT_NE(std::string(buffer, got).find("That file name doesn't exist."), std::string::npos);
-    EXPECT_EQ(std::string(buffer, got).find("kivo: "), std::string::npos);  // the reason is not in the log
+    EXPECT_NE(log.find("That file name doesn't exist."), std::string::npos) << log;
+    EXPECT_EQ(log.find("kivo: "), std::string::npos) << log;  // the reason is not in the log
 }
 
 TEST_F(ConverterPathsE2e, EscAtTheNameQuestionLeaves) {

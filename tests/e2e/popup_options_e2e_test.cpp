@@ -4,7 +4,6 @@
 // hosts the command after it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "kivo_version.h"
@@ -12,17 +11,6 @@
 #include "temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
-}
 
 TEST(PopupOptionsE2e, HelpAndVersionPrintAndEndWithZero) {
     struct Case {
@@ -62,8 +50,8 @@ TEST(PopupOptionsE2e, UnknownOptionGetsAUsageAndStatusTwo) {
     options.stderr_file = dir.path() + "/err";
     PtyScreen kivopop(options);
     EXPECT_EQ(kivopop.WaitExit(), 2);
-    EXPECT_EQ(ReadAll(dir.path() + "/err").rfind("kivopop: unknown option --bogus\nUsage: kivopop", 0), 0u)
-        << ReadAll(dir.path() + "/err");
+    const std::string errors = dir.Read("err");
+    EXPECT_EQ(errors.rfind("kivopop: unknown option --bogus\nUsage: kivopop", 0), 0u) << errors;
     EXPECT_EQ(kivopop.Output().find("KIVOPOP"), std::string::npos);
 }
 

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "file_bytes.h"
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kivo-test-XXXXXX").string();
@@ -30,7 +31,4 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
     return file;
 }
 
-std::string TempDir::Read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string TempDir::Read(const std::string& name) const { return FileBytes(path_ + "/" + name); }

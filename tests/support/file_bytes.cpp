@@ -1,0 +1,10 @@
+// The bytes of a file, read whole.
+#include "file_bytes.h"
+
+#include <fstream>
+#include <iterator>
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
