@@ -11,7 +11,7 @@
 namespace {
 constinit Lasting<std::vector<int64_t>> page_starts;  // all zeros: no start code
 Lasting<std::string[PageRows]> page_lines;
-Lasting<std::string> line_buffer;
+constinit Lasting<std::string> line_buffer;
 }  // namespace
 
 std::vector<int64_t>& PageStarts = page_starts.value;

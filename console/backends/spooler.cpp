@@ -28,7 +28,7 @@ int64_t SpoolerFeedLimitMs = 10 * 60 * 1000;
 
 namespace {
 // The lines of the print run, each ended by CR LF.
-Lasting<std::string> job_lines;
+constinit Lasting<std::string> job_lines;
 std::string& job = job_lines.value;
 
 // LPDEST, else PRINTER, else null for the spooler's default destination.

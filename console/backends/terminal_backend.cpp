@@ -210,7 +210,7 @@ void ServeRedraw() {
 }
 
 // One frame's bytes, kept to save allocations.
-Lasting<std::string> frame_bytes;
+constinit Lasting<std::string> frame_bytes;
 std::string& frame = frame_bytes.value;
 
 void Present() {

@@ -20,7 +20,7 @@
 extern char** environ;
 
 namespace {
-Lasting<std::string> argument_text;
+constinit Lasting<std::string> argument_text;
 std::string& arguments = argument_text.value;
 
 // The command with its first word made "./NAME" when that word names a file

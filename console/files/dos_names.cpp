@@ -200,7 +200,7 @@ struct NamedDirectory {
     bool has_links = false;        // one was a link or of an unknown type
     std::vector<DosEntry> entries;  // named, in host-name order
 };
-Lasting<NamedDirectory> last_named_room;
+constinit Lasting<NamedDirectory> last_named_room;
 NamedDirectory& last_named = last_named_room.value;
 
 bool IsDotOrDotDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }

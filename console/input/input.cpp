@@ -18,7 +18,7 @@ constexpr int QueueSize = 128;
 // terminals send two or more reports for each.
 constexpr int WheelTogetherMs = 40;
 
-Lasting<KeyDecoder> decoder_room;
+constinit Lasting<KeyDecoder> decoder_room;
 KeyDecoder& decoder = decoder_room.value;
 int queue[QueueSize];
 int queue_head = 0, queue_count = 0;

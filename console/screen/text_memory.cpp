@@ -30,8 +30,14 @@ int& DetectedMonitorKind() { return monitor_kind; }
 
 VideoGeometry& Video() { return video; }
 
-void ResetTextMemory() {
+namespace {
+void BlankGrid() {
     for (int i = 0; i < ScreenRows * ScreenColumns; ++i) new (&grid[i]) Cell{};
+}
+}  // namespace
+
+void ResetTextMemory() {
+    BlankGrid();
     cursor = CursorShape{};
     screen_colour = 7;
     monitor_kind = 0;
@@ -39,8 +45,9 @@ void ResetTextMemory() {
 }
 
 namespace {
-// Blank screen, cursor and colours from the program's start.
+// A blank screen from the program's start; the cursor, the colour and the
+// geometry start as their definitions above give them.
 struct StartState {
-    StartState() { ResetTextMemory(); }
+    StartState() { BlankGrid(); }
 } start_state;
 }  // namespace
