@@ -27,7 +27,7 @@ void ShowHelp() {
         const char* end = line;
         while (*end != '\n') ++end;
         SetCursor(settings.help_rows[i], settings.help_column);
-        PrintAt(std::string(line, end), TextColour);
+        PrintAt(std::string_view(line, static_cast<size_t>(end - line)), TextColour);
         line = end + 1;
     }
     MouseShow();

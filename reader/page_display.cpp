@@ -19,11 +19,8 @@ static_assert(sizeof TopicBar == 81, "the bar fills columns 1 to 80");
 
 constexpr int ShownColumns = 80;
 
-// PrintAt of the length bytes at text; one out-of-line copy of the string
-// building keeps every caller small.
-__attribute__((noinline)) void PrintBytes(const char* text, size_t length, int colour) {
-    PrintAt(std::string(text, length), colour);
-}
+// PrintAt of the length bytes at text.
+__attribute__((noinline)) void PrintBytes(const char* text, size_t length, int colour) { PrintAt(std::string_view(text, length), colour); }
 
 // Recolours one cell in place, keeping its character; the mouse pointer is
 // hidden while the cell is written.
@@ -53,8 +50,8 @@ void ShowUtf8Row(int row, const std::string& line, size_t start) {
 
 void DrawCommandBar() {
     ClearRect(1, 1, 25, 80, TextColour);
+    // The bar's text fills all 80 columns of row 1.
     SetCursor(1, 1);
-    PrintAt(Blanks(80), BarColour);
     PrintBytes(TopicMode ? TopicBar : Settings->bar_text, ShownColumns, BarColour);
 }
 

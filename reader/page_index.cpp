@@ -9,16 +9,27 @@
 #include "utf8_rows.h"
 
 namespace {
-constinit Lasting<std::vector<int64_t>> page_starts;  // all zeros: no start code
 Lasting<std::string[PageRows]> page_lines;
 constinit Lasting<std::string> line_buffer;
 }  // namespace
 
-std::vector<int64_t>& PageStarts = page_starts.value;
+constinit PageStartList PageStarts;  // all zeros: no start code
 int LastPage = 1;
 int CurrentPage = 1;
 std::string (&PageLines)[PageRows] = page_lines.value;
 std::string& LineBuffer = line_buffer.value;
+
+// Room for twice as many starts whenever it is full.
+void PageStartList::push_back(int64_t start) {
+    if (count_ == room_) {
+        room_ = room_ != 0 ? room_ * 2 : 256;
+        auto* grown = static_cast<int64_t*>(operator new(room_ * sizeof(int64_t)));
+        for (size_t i = 0; i < count_; ++i) grown[i] = starts_[i];
+        operator delete(starts_);
+        starts_ = grown;
+    }
+    starts_[count_++] = start;
+}
 
 // 1 stands for a start not yet known; it is never used for positioning.
 int64_t PageStart(int page) {

@@ -27,7 +27,7 @@ void PutCell(int row, int column, char32_t character, int colour, bool keep_allo
 
 // Puts text into consecutive cells from (row, column), continuing in column 1
 // of the next row after column 80.
-void PutText(const std::string& text, int row, int column, int colour, bool keep_allowed) {
+void PutText(std::string_view text, int row, int column, int colour, bool keep_allowed) {
     for (char ch : text) {
         if (row > ScreenRows) return;
         PutCell(row, column, Cp437ToUnicode(static_cast<uint8_t>(ch)), colour, keep_allowed);
@@ -81,12 +81,12 @@ void BlankGrid(uint8_t attribute) {
 }
 }  // namespace
 
-void PrintAt(const std::string& text, int colour, int /*page*/) {
+void PrintAt(std::string_view text, int colour, int /*page*/) {
     const CursorShape& cursor = Cursor();
     PutText(text, cursor.row, cursor.column, colour, true);
 }
 
-void WriteAt(const std::string& text, int row, int column, int colour) { PutText(text, row, column, colour, false); }
+void WriteAt(std::string_view text, int row, int column, int colour) { PutText(text, row, column, colour, false); }
 
 void ClearRect(int top, int left, int bottom, int right, int colour, int /*page*/) {
     for (int row = top; row <= bottom; ++row)

@@ -4,15 +4,15 @@
 // of them moves the cursor unless its name says so.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "screen/text_memory.h"
 
 constexpr int Keep = -32768;  // a SetCursor argument left out
 constexpr int ActivePage = -1;
 
-void PrintAt(const std::string& text, int colour, int page = ActivePage);
-void WriteAt(const std::string& text, int row, int column, int colour);
+void PrintAt(std::string_view text, int colour, int page = ActivePage);
+void WriteAt(std::string_view text, int row, int column, int colour);
 void ClearRect(int top, int left, int bottom, int right, int colour, int page = ActivePage);
 void DrawBox(int top, int left, int bottom, int right, int style, int colour, int page = ActivePage);
 void ClearScreen();
