@@ -67,18 +67,18 @@ std::string TrimRight(const std::string& text) {
     return text.substr(0, end);
 }
 
+char* PutDecimal(char* out, uint64_t number) {
+    if (number >= 10) out = PutDecimal(out, number / 10);
+    *out = static_cast<char>('0' + number % 10);
+    return out + 1;
+}
+
 std::string NumberText(int64_t number) {
     char digits[24];
-    int count = 0;
-    uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::string result;
-    if (number < 0) result += '-';
-    while (count > 0) result += digits[--count];
-    return result;
+    char* end = digits;
+    if (number < 0) *end++ = '-';
+    end = PutDecimal(end, number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number));
+    return std::string(digits, end);
 }
 
 // "&" and a base letter start hexadecimal digits that run to the end of the

@@ -16,6 +16,10 @@ char UpperChar(char ch);  // a to z to A to Z, every other byte as it is
 std::string Trim(const std::string& text);       // blanks and NULs, both ends
 std::string TrimRight(const std::string& text);  // blanks and NULs, right end
 std::string NumberText(int64_t number);
+// The decimal digits of number at out, no sign; returns their end. The one
+// way of writing a number's digits: no allocation and no library call, so
+// that a signal handler may use it too.
+char* PutDecimal(char* out, uint64_t number);
 int32_t TextNumber(const std::string& text);
 int FindText(int start, const std::string& text, const std::string& pattern);
 int FindLast(int limit, const std::string& text, const std::string& pattern);

@@ -23,6 +23,7 @@
 #include "backends/terminal_features.h"
 #include "input/mouse.h"
 #include "screen/presenter.h"
+#include "text.h"
 
 namespace {
 // Taking the terminal: alternate screen, attributes reset, screen cleared,
@@ -109,13 +110,6 @@ void AskSizeBack() {
     size_back_length = 0;
 }
 
-// The decimal digits of number at out; returns the end.
-char* PutNumber(char* out, unsigned number) {
-    if (number >= 10) out = PutNumber(out, number / 10);
-    *out = static_cast<char>('0' + number % 10);
-    return out + 1;
-}
-
 // Before a signal ends the program; only async-signal-safe calls.
 void PutBackBeforeEnding() {
     GiveBackTerminal();
@@ -179,9 +173,9 @@ char* PutSizeRequest(char* out, unsigned rows, unsigned columns) {
     *out++ = '[';
     *out++ = '8';
     *out++ = ';';
-    out = PutNumber(out, rows);
+    out = PutDecimal(out, rows);
     *out++ = ';';
-    out = PutNumber(out, columns);
+    out = PutDecimal(out, columns);
     *out++ = 't';
     return out;
 }

@@ -42,22 +42,14 @@ constexpr Scans KeyScans[] = {
 };
 
 // Sequences matched whole, before the general CSI and SS3 rules.
-// Each is ESC and two or three more bytes.
+// Each is ESC and two or three more bytes. SS3 with a key's letter (ESC O A
+// for cursor up in application mode, ESC O P for F1) needs none: the
+// general SS3 rule reads it.
 struct Sequence {
     char tail[4];  // the bytes after ESC
     int16_t code;
 };
 constexpr Sequence FixedSequences[] = {
-    {"OA", KeyUp},          // SS3 A: cursor up (application cursor keys)
-    {"OB", KeyDown},        // SS3 B: cursor down
-    {"OC", KeyRight},       // SS3 C: cursor right
-    {"OD", KeyLeft},        // SS3 D: cursor left
-    {"OH", KeyHome},        // SS3 H: Home
-    {"OF", KeyEnd},         // SS3 F: End
-    {"OP", KeyF1},          // SS3 P: F1
-    {"OQ", KeyF2},          // SS3 Q: F2
-    {"OR", KeyF3},          // SS3 R: F3
-    {"OS", KeyF4},          // SS3 S: F4
     {"Oa", KeyCtrlUp},      // rxvt SS3 a: Ctrl-Up
     {"Ob", KeyCtrlDown},    // rxvt SS3 b: Ctrl-Down
     {"Oc", KeyCtrlRight},   // rxvt SS3 c: Ctrl-Right

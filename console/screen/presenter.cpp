@@ -5,6 +5,7 @@
 
 #include "char_width.h"
 #include "cp437.h"
+#include "text.h"
 #include "utf8.h"
 #include "input/input.h"
 #include "input/mouse.h"
@@ -40,13 +41,8 @@ bool line_drawing = false;
 constexpr char AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendNumber(std::string& out, int number) {
-    char digits[8];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0 && count < 8);
-    while (count > 0) out += digits[--count];
+    char digits[20];
+    out.append(digits, static_cast<size_t>(PutDecimal(digits, static_cast<unsigned>(number)) - digits));
 }
 
 void MoveTo(std::string& out, int row, int column) {
