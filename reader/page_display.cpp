@@ -86,7 +86,7 @@ void DrawScreen() {
         else if (line.size() >= start + ShownColumns)
             PrintBytes(line.data() + start, ShownColumns, TextColour);
         else
-            PrintAt(Blanks(ShownColumns), TextColour);
+            ClearRect(row + 1, 1, row + 1, ShownColumns, TextColour);
     }
     // The text found last, in the bar's colour (reverse video in monochrome).
     if (FoundPage == CurrentPage && !TopicMode)
