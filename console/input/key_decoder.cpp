@@ -23,55 +23,16 @@ enum Key : uint8_t {
 // Modifier bits of a key: the xterm modifier parameter minus one.
 constexpr int Shift = 1, Alt = 2, Ctrl = 4, Meta = 8;
 
-// PC scan codes of each key alone and with Shift, Ctrl and Alt.
-struct Scans {
-    uint8_t plain, shift, ctrl, alt;
+// PC scan codes of each key alone, and of the cursor keys with Ctrl. The
+// others follow a rule: a cursor key with Shift is the key alone, with Alt
+// its code plus 0x50; F1..F10 with Shift, Ctrl and Alt add 0x19, 0x23 and
+// 0x2D, F11 and F12 add 2, 4 and 6.
+constexpr uint8_t PlainScans[] = {
+    0x48, 0x50, 0x4D, 0x4B, 0x47, 0x4F, 0x52, 0x53, 0x49, 0x51,  // Up .. PageDown
+    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44,  // F1 .. F10
+    0x85, 0x86,                                                  // F11, F12
 };
-constexpr Scans KeyScans[] = {
-    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0},  // Up, Down
-    {0x4D, 0x4D, 0x74, 0x9D}, {0x4B, 0x4B, 0x73, 0x9B},  // Right, Left
-    {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},  // Home, End
-    {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3},  // Insert, Delete
-    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1},  // PageUp, PageDown
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},  // F1, F2
-    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},  // F3, F4
-    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},  // F5, F6
-    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},  // F7, F8
-    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71},  // F9, F10
-    {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},  // F11, F12
-};
-
-// Sequences matched whole, before the general CSI and SS3 rules.
-// Each is ESC and two or three more bytes. SS3 with a key's letter (ESC O A
-// for cursor up in application mode, ESC O P for F1) needs none: the
-// general SS3 rule reads it.
-struct Sequence {
-    char tail[4];  // the bytes after ESC
-    int16_t code;
-};
-constexpr Sequence FixedSequences[] = {
-    {"Oa", KeyCtrlUp},      // rxvt SS3 a: Ctrl-Up
-    {"Ob", KeyCtrlDown},    // rxvt SS3 b: Ctrl-Down
-    {"Oc", KeyCtrlRight},   // rxvt SS3 c: Ctrl-Right
-    {"Od", KeyCtrlLeft},    // rxvt SS3 d: Ctrl-Left
-    {"OM", KeyEnter},       // SS3 M: keypad Enter (application keypad)
-    {"Oj", '*'},            // SS3 j: keypad *
-    {"Ok", '+'},            // SS3 k: keypad +
-    {"Ol", ','},            // SS3 l: keypad ,
-    {"Om", '-'},            // SS3 m: keypad -
-    {"On", '.'},            // SS3 n: keypad .
-    {"Oo", '/'},            // SS3 o: keypad /
-    {"OX", '='},            // SS3 X: keypad =
-    {"[[A", KeyF1},         // Linux console CSI [ A..E: F1..F5
-    {"[[B", KeyF2},
-    {"[[C", KeyF3},
-    {"[[D", KeyF4},
-    {"[[E", KeyF5},
-    {"[a", KeyUp},          // rxvt CSI a..d: Shift-Up, Shift-Down, Shift-Right, Shift-Left
-    {"[b", KeyDown},
-    {"[c", KeyRight},
-    {"[d", KeyLeft},
-};
+constexpr uint8_t CtrlCursorScans[] = {0x8D, 0x91, 0x74, 0x73, 0x77, 0x75, 0x92, 0x93, 0x84, 0x76};
 
 // Final bytes of CSI and SS3 that name a key; the modifier is a parameter.
 struct Letter {
@@ -113,16 +74,17 @@ void EmitKey(InputEvents& out, int code, bool wheel = false) {
 }
 
 int KeyCodeOf(Key key, int mods) {
-    const Scans& s = KeyScans[key];
-    int scan = (mods & Ctrl) ? s.ctrl : (mods & (Alt | Meta)) ? s.alt : (mods & Shift) ? s.shift : s.plain;
+    // Which of Shift (1), Ctrl (2) and Alt (3) counts: Ctrl before Alt
+    // (or Meta) before Shift.
+    const int with = (mods & Ctrl) ? 2 : (mods & (Alt | Meta)) ? 3 : (mods & Shift) ? 1 : 0;
+    int scan = PlainScans[key];
+    if (key < F1) {
+        if (with == 2) scan = CtrlCursorScans[key];
+        if (with == 3) scan += 0x50;
+    } else if (with != 0) {
+        scan += key < F11 ? 0x0F + 10 * with : 2 * with;
+    }
     return -scan;
-}
-
-// The Alt form of a plain cursor or function key's code.
-int WithAlt(int code) {
-    for (const Scans& s : KeyScans)
-        if (-s.plain == code) return -s.alt;
-    return code;
 }
 
 // Alt with a key, or 0 when the PC has no Alt code for it.
@@ -300,26 +262,35 @@ size_t DecodeEscape(const uint8_t* b, size_t n, bool flush, int extra_mods,
         return 1;
     }
     uint8_t c = b[1];
-    bool prefix = false;
-    for (const Sequence& s : FixedSequences) {
-        size_t length = s.tail[2] != 0 ? 4 : 3, same = 1;
-        while (same < n && same < length && b[same] == static_cast<uint8_t>(s.tail[same - 1])) ++same;
-        if (same == length) {
-            EmitKey(out, extra_mods != 0 ? WithAlt(s.code) : s.code);
-            return length;
-        }
-        if (same == n) prefix = true;
+    // Sequences read whole, before the general CSI and SS3 rules. ESC O and
+    // a key's letter (ESC O A for cursor up in application mode, ESC O P for
+    // F1) need none: the general SS3 rule reads them.
+    if (n >= 3 && c == 'O') {
+        const uint8_t key = b[2];
+        // The application keypad: SS3 M is Enter, SS3 j..o are * + , - . /
+        // and SS3 p..y the digits, each the key's code plus 0x40; SS3 X is =.
+        if (key == 'M' || (key >= 'j' && key <= 'y')) return EmitKey(out, key - 0x40), 3;
+        if (key == 'X') return EmitKey(out, '='), 3;
+        // rxvt's SS3 a..d: Ctrl with Up, Down, Right and Left.
+        if (key >= 'a' && key <= 'd') return EmitKey(out, KeyCodeOf(static_cast<Key>(key - 'a'), Ctrl)), 3;
     }
-    if (n >= 3 && c == 'O' && b[2] >= 'p' && b[2] <= 'y') {  // SS3 p..y: keypad digits 0..9
-        EmitKey(out, '0' + (b[2] - 'p'));
-        return 3;
+    if (n >= 3 && c == '[') {
+        // rxvt's CSI a..d: Shift with Up, Down, Right and Left, which the PC
+        // does not tell from the keys alone.
+        if (b[2] >= 'a' && b[2] <= 'd') return EmitKey(out, KeyCodeOf(static_cast<Key>(b[2] - 'a'), extra_mods)), 3;
+        // The Linux console's CSI [ A..E: F1..F5; CSI [ alone waits for
+        // its last byte.
+        if (b[2] == '[') {
+            if (n == 3 && !flush) return 0;
+            if (n > 3 && b[3] >= 'A' && b[3] <= 'E')
+                return EmitKey(out, KeyCodeOf(static_cast<Key>(F1 + (b[3] - 'A')), extra_mods)), 4;
+        }
     }
     if (n == 2 && (c == '[' || c == 'O')) {
         if (!flush) return 0;
         EmitKey(out, AltCode(c));  // nothing followed: Alt-[ or Alt-O
         return 2;
     }
-    if (prefix && !flush) return 0;
     if (c == '[') return DecodeCsi(b, n, extra_mods, out, held);
     if (c == 'O') return DecodeSs3(b, n, extra_mods, out);
     if (c == Esc) {
