@@ -7,8 +7,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "popup_host_fixture.h"
 #include "prerequisites.h"
@@ -90,12 +95,19 @@ TEST(PopUpTerminals, MetaModeIsLeftAloneWhereTheTerminalHasItOnOrDoesNotSay) {
 
 // Answers that come after the start went on are taken out of the keys
 // whenever they come; the child's own question still gets its answer.
+// A kivopop for every terminal runs at once, so that one wait of more
+// than 3 s makes the cursor report late in every row.
 TEST(PopUpTerminals, LateAnswersNeverReachTheShell) {
-    for (const TerminalForms& terminal : TerminalKeyForms) {
-        SCOPED_TRACE(terminal.name);
+    std::vector<std::unique_ptr<PtyScreen>> screens;
+    for (size_t row = 0; row < std::size(TerminalKeyForms); ++row) {
         PtyOptions options = Kivopop({});
         options.answers = false;
-        PtyScreen screen(options);
+        screens.push_back(std::make_unique<PtyScreen>(options));
+    }
+    for (size_t row = 0; row < screens.size(); ++row) {
+        const TerminalForms& terminal = TerminalKeyForms[row];
+        PtyScreen& screen = *screens[row];
+        SCOPED_TRACE(terminal.name);
         // No answer in time: the shell starts all the same.
         ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
         screen.Send("stty -echo; cat -v\r");
@@ -104,7 +116,12 @@ TEST(PopUpTerminals, LateAnswersNeverReachTheShell) {
         // The answers, one by one, the cursor report more than 3 s late.
         screen.Send(terminal.alt_screen_mode);
         screen.Send(terminal.meta_mode + terminal.keyboard_flags);
-        screen.Settle(std::chrono::milliseconds(3200));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    for (size_t row = 0; row < screens.size(); ++row) {
+        const TerminalForms& terminal = TerminalKeyForms[row];
+        PtyScreen& screen = *screens[row];
+        SCOPED_TRACE(terminal.name);
         screen.Send("\x1b[1;1R");
         screen.Send(terminal.device_attributes + "x\r");
         ASSERT_TRUE(screen.WaitForText(4, 1, "x", Long));
