@@ -132,35 +132,18 @@ TEST_F(FindE2e, TableOfSearchesInBothReaders) {
     }
 }
 
-// A UTF-8 text (the pop-up tells it by its bytes, the document by its
-// field): Unicode's folding, and the columns as shown.
+// The UTF-8 text of find_searches.h (the pop-up tells it by its bytes, the
+// document by its field): Unicode's folding, and the columns as shown.
 TEST_F(FindE2e, UTF8LettersInBothReaders) {
-    std::string text;
-    for (int n = 1; n <= 40; ++n) {
-        std::string line = "Line " + std::to_string(n);
-        if (n == 7) line = "\tcaf\xC3\xA9 \xC3\x89" "COLE";                        // tab, café ÉCOLE
-        if (n == 20) line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text \xCE\xA3";  // 日本語 text Σ
-        if (n == 30) line = "final \xCF\x82 sigma";                                 // final ς
-        text += line + "\r\n";
-    }
-    struct Step {
-        std::string keys;
-        int page, row, column, columns;
-        std::string shown;  // what the found text shows as
-    };
-    const Step steps[] = {
-        {"/\xC3\xA9" "cole\r", 1, 8, 14, 5, "\xC3\x89" "COLE"},
-        {"/\xCF\x83\r", 1, 21, 13, 1, "\xCE\xA3"},
-        {"n", 2, 7, 7, 1, "\xCF\x82"},
-    };
     for (const Reader reader : {Reader::Document, Reader::PopUp}) {
-        Start(reader, text, 0, TextKind::Utf8);
-        for (const Step& step : steps) {
+        Start(reader, Utf8TextToSearch(), 0, TextKind::Utf8);
+        for (const Utf8FindStep& step : Utf8FindSteps) {
             const std::string what = testing::PrintToString(step.keys) + " in the " + Name(reader);
             screen_->Send(step.keys);
             EXPECT_TRUE(ShowsPage(step.page)) << what << "\n" << screen_->RowText(1);
-            EXPECT_TRUE(screen_->WaitForText(step.row, step.column, step.shown)) << what << "\n" << screen_->RowText(step.row);
-            EXPECT_TRUE(ShowsFound(step.row, step.column, step.columns)) << what;
+            EXPECT_TRUE(screen_->WaitForText(step.cursor_row, step.column, step.shown))
+                << what << "\n" << screen_->RowText(step.cursor_row);
+            EXPECT_TRUE(ShowsFound(step.cursor_row, step.column, step.columns)) << what;
         }
         screen_->Send(Escape);
         if (reader == Reader::Document) {

@@ -1,7 +1,7 @@
 // The searches that find is tried with, one table for the loop's tests on
 // the headless backend and for the end-to-end tests in a real pseudo-
-// terminal, and the text they search: each step's keys and where the
-// reader stands after them.
+// terminal, and the texts they search (a PC text and a UTF-8 one): each
+// step's keys and where the reader stands after them.
 #pragma once
 #include <string>
 #include <vector>
@@ -75,4 +75,34 @@ inline const FindCase FindSearches[] = {
       {"n", 3, 3, 1, 4, 4, false, "an echo 50"}}},
     {"n before any search does nothing",
      {{"n", 1, 2, 1, 0, 0, false, "Line 1"}, {"N", 1, 2, 1, 0, 0, false, "Line 1"}}},
+};
+
+// A UTF-8 text: the letters fold as Unicode folds them, and the columns are
+// the columns shown (a tab to the next multiple of 8, a wide character in
+// two).
+inline std::string Utf8TextToSearch() {
+    std::string text;
+    for (int n = 1; n <= 40; ++n) {
+        std::string line = "Line " + std::to_string(n);
+        if (n == 7) line = "\tcaf\xC3\xA9 \xC3\x89" "COLE";                        // tab, café ÉCOLE
+        if (n == 20) line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text \xCE\xA3";  // 日本語 text Σ
+        if (n == 30) line = "final \xCF\x82 sigma";                                 // final ς
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// Keys typed in the UTF-8 text, then where the text found is: its page,
+// row and columns as shown, and what it shows as.
+struct Utf8FindStep {
+    std::string keys;
+    int page, cursor_row, column, columns;
+    std::string shown;
+};
+
+inline const Utf8FindStep Utf8FindSteps[] = {
+    {"/\xC3\xA9" "cole\r", 1, 8, 14, 5, "\xC3\x89" "COLE"},  // é typed finds É after the tab and é
+    {"/\xCF\x83\r", 1, 21, 13, 1, "\xCE\xA3"},               // σ finds Σ after three wide characters
+    {"n", 2, 7, 7, 1, "\xCF\x82"},                             // and final ς
+    {"N", 1, 21, 13, 1, "\xCE\xA3"},
 };

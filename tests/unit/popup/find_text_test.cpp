@@ -123,36 +123,17 @@ TEST_F(BothReadings, HighlightIsReverseVideoInMonochrome) {
     }
 }
 
-// A UTF-8 text: the letters fold as Unicode folds them, and the columns
-// are the columns shown (a tab to the next multiple of 8, a wide character
-// in two).
+// A UTF-8 text (find_searches.h): the letters fold as Unicode folds them,
+// and the columns are the columns shown.
 TEST_F(BothReadings, UTF8TextsFoldTheirLettersAndCountTheirColumns) {
-    std::string text;
-    for (int n = 1; n <= 40; ++n) {
-        std::string line = "Line " + std::to_string(n);
-        if (n == 7) line = "\tcaf\xC3\xA9 \xC3\x89" "COLE";                        // tab, café ÉCOLE
-        if (n == 20) line = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E text \xCE\xA3";  // 日本語 text Σ
-        if (n == 30) line = "final \xCF\x82 sigma";                                 // final ς
-        text += line + "\r\n";
-    }
-    struct Step {
-        std::string keys;
-        int page, cursor_row, column, columns;
-    };
-    const Step steps[] = {
-        {"/\xC3\xA9" "cole\r", 1, 8, 14, 5},  // é typed finds É after the tab and é
-        {"/\xCF\x83\r", 1, 21, 13, 1},       // σ finds Σ after three wide characters
-        {"n", 2, 7, 7, 1},                     // and final ς
-        {"N", 1, 21, 13, 1},
-    };
     for (Reading reading : Both) {
-        StartAs(reading, text);
+        StartAs(reading, Utf8TextToSearch());
         if (reading == Reading::Document) {  // as a document whose kind field says UTF-8
             Utf8Text = true;
             ShowKnownPage(1);
         }
         ASSERT_TRUE(Utf8Text) << ReadingName(reading);
-        for (const Step& step : steps) {
+        for (const Utf8FindStep& step : Utf8FindSteps) {
             const std::string what = testing::PrintToString(step.keys) + " as " + ReadingName(reading);
             Do(step.keys);
             EXPECT_EQ(CurrentPage, step.page) << what;
