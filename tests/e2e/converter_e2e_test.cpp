@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "converter_e2e.h"
+#include "file_bytes.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -149,8 +149,7 @@ TEST(ConverterE2e, OverwriteAnsweredYReplacesAndYesKeepsTheTarget) {
 // and leaves the old target byte for byte, with no file beside it.
 TEST(ConverterE2e, BrokenConverterReportsTheFailureAndKeepsTheTarget) {
     TempDir dir;
-    std::ifstream in(BinaryPath("kivo"), std::ios::binary);
-    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string program = FileBytes(BinaryPath("kivo"));
     program.resize(program.size() - 100);
     const std::string broken = dir.Write("kivo-broken", program);
     ASSERT_EQ(chmod(broken.c_str(), 0755), 0);

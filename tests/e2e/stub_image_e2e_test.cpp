@@ -9,23 +9,19 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "document_layout.h"
+#include "file_bytes.h"
 #include "key_strings.h"
 #include "pty_screen.h"
 #include "stub_layout.h"
 #include "temp_dir.h"
 
 namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(StubImage, StaticProgramOfTextOriginBytesWithPlainFields) {
-    const std::string stub = ReadAll(BinaryPath("kivo-stub"));
+    const std::string stub = FileBytes(BinaryPath("kivo-stub"));
     ASSERT_EQ(static_cast<int64_t>(stub.size()), TextOrigin);
     Elf64_Ehdr header;
     std::memcpy(&header, stub.data(), sizeof header);
@@ -62,7 +58,7 @@ TEST(StubImage, DocumentRunsWithAnEmptyEnvironment) {
     const std::string path = dir.path() + "/KIVO.EXE";
     {
         std::ofstream out(path, std::ios::binary);
-        out << ReadAll(BinaryPath("kivo-stub")) << "first line\r\nsecond line\r\n";
+        out << FileBytes(BinaryPath("kivo-stub")) << "first line\r\nsecond line\r\n";
     }
     ASSERT_EQ(chmod(path.c_str(), 0755), 0);
     PtyOptions options;

@@ -6,10 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 #include "text_origin.h"
@@ -19,12 +18,6 @@ namespace {
 const std::string Work = KIVO_PACKAGE_WORK;
 const std::string Kivo = Work + "/root/usr/bin/kivo";
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 PtyOptions Packaged(const std::string& cwd, const std::vector<std::string>& words) {
     PtyOptions options;
@@ -35,7 +28,7 @@ PtyOptions Packaged(const std::string& cwd, const std::vector<std::string>& word
 }
 
 TEST(PackageE2e, KivoNamesThePackagesVersion) {
-    std::string version = FileText(Work + "/version");
+    std::string version = FileBytes(Work + "/version");
     ASSERT_FALSE(version.empty()) << "Package.build writes the package's Version field";
     TempDir dir;
     PtyOptions options = Packaged(dir.path(), {"--version"});
@@ -93,7 +86,7 @@ TEST(PackageE2e, HelpFindsTheManualInShareKivo) {
 // The packaged kivopop finds its libraries, names the package's version in
 // its banner and ends with the status of the command it hosts.
 TEST(PackageE2e, KivopopNamesTheVersionAndEndsWithItsCommandsStatus) {
-    std::string version = FileText(Work + "/version");
+    std::string version = FileBytes(Work + "/version");
     version.erase(version.find_last_not_of("\n") + 1);
     TempDir dir;
     PtyOptions options;

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
+
 namespace {
 constexpr const char* kQueue = "kivo-test";
 constexpr const char* kPassThrough = "/usr/lib/cups/filter/gziptoany";
@@ -30,11 +32,6 @@ constexpr const char* kConvertingQueue = "kivo-pdf";
 constexpr const char* kConvertingDescription = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Starts a program with its output into `output_file` (or /dev/null); the
 // child goes away with the test process.
@@ -72,7 +69,7 @@ int Run(const std::vector<std::string>& args, const std::string& dir, std::strin
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (output) *output = ReadFile(output_file);
+    if (output) *output = FileBytes(output_file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -204,7 +201,7 @@ std::string CupsFixture::Log() const {
     // in the reason, not named by a path.
     std::string log;
     for (const char* file : {"/cupsd.out", "/log/error_log"}) {
-        const std::string text = ReadFile(dir_ + file);
+        const std::string text = FileBytes(dir_ + file);
         if (!text.empty()) log += std::string("\n--- ") + (file + 1) + ":\n" + text;
     }
     return log;
@@ -222,7 +219,7 @@ std::string CupsFixture::Printed(int timeout_ms) const {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return ReadFile(dir_ + "/printed.out");
+    return FileBytes(dir_ + "/printed.out");
 }
 
 std::string CupsFixture::WaitPrinted(const std::string& expected, int timeout_ms) const {
@@ -261,7 +258,7 @@ std::string CupsFixture::Converted(int timeout_ms) const {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     std::string converted;
     while (Clock::now() < deadline) {
-        converted = ReadFile(dir_ + "/converted.out");
+        converted = FileBytes(dir_ + "/converted.out");
         const size_t trailer = converted.find("\n%%Trailer");  // the end of a PostScript document
         if (trailer != std::string::npos && converted.find("%%EOF", trailer) != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -291,7 +288,7 @@ std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
     for (size_t job = 1; job <= jobs && Clock::now() < deadline;) {
         char file[32];
         snprintf(file, sizeof file, "/spool/c%05zu", job);
-        if (ReadFile(dir_ + file).find(key) != std::string::npos)
+        if (FileBytes(dir_ + file).find(key) != std::string::npos)
             ++job;
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -318,7 +315,7 @@ std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
 std::string CupsFixture::SpooledDocument(int job) const {
     char file[32];
     snprintf(file, sizeof file, "/spool/d%05d-001", job);
-    return ReadFile(dir_ + file);
+    return FileBytes(dir_ + file);
 }
 
 void CupsFixture::StopQueue() { Run({"cupsdisable", "-h", SocketPath(), kQueue}, dir_); }

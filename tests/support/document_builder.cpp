@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "document_layout.h"
+#include "file_bytes.h"
 
 #if __has_include("stub_layout.h")
 #include "stub_layout.h"
@@ -35,11 +35,6 @@ size_t NameFieldAt(const std::string& stub) {
     return stub.find(placeholders);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 }  // namespace
 
 std::string AssembleDocument(const std::string& stub, const std::string& name_field,
@@ -62,7 +57,7 @@ std::string WriteDocument(const std::string& dir, const std::string& name,
                           const std::string& page_count_field, const std::string& text,
                           TextKind kind) {
     const std::string stub_path = std::string(KIVO_BIN_DIR) + "/kivo-stub";
-    const std::string stub = ReadWholeFile(stub_path);
+    const std::string stub = FileBytes(stub_path);
     if (static_cast<int64_t>(stub.size()) != TextOrigin) {
         ADD_FAILURE() << "the reader stub " << stub_path << " is missing or not " << TextOrigin
                       << " bytes";
