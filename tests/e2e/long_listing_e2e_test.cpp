@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "converter_e2e.h"
+#include "file_bytes.h"
 #include "popup_host_fixture.h"
+#include "processes.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -56,27 +57,6 @@ private:
     TempDir files_, place_;
     std::string control_;
 };
-
-// The first line of a file, waited for up to the deadline.
-std::string FirstLine(const std::string& path) {
-    std::string line;
-    const auto end = std::chrono::steady_clock::now() + ScreenDeadline;
-    while (line.empty() && std::chrono::steady_clock::now() < end) {
-        std::ifstream in(path);
-        std::getline(in, line);
-        if (line.empty()) usleep(20000);
-    }
-    return line;
-}
-
-// Whether a process is gone (or ended and not yet reaped by its parent).
-bool ProcessGone(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string fields;
-    if (!std::getline(stat, fields)) return true;
-    const size_t close = fields.rfind(')');
-    return close != std::string::npos && close + 2 < fields.size() && fields[close + 2] == 'Z';
-}
 
 // kivopop with the shell, its prompt shown; the screen as it is then.
 std::string StartAtPrompt(PtyScreen& screen) {
@@ -164,13 +144,13 @@ TEST(TerminalGone, KivopopEndsAndHangsUpItsShellWhateverItDoes) {
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long))
             << c.what;
-        const int kivopop = std::stoi(FirstLine(slow.Mark("kivopop")));
+        const int kivopop = std::stoi(FirstLineOnceWritten(slow.Mark("kivopop"), ScreenDeadline));
         ASSERT_TRUE(c.bring_about(screen, slow)) << c.what;
         screen.CloseTerminal();
         const auto end = std::chrono::steady_clock::now() + ScreenDeadline;
-        while (!ProcessGone(kivopop) && std::chrono::steady_clock::now() < end) usleep(10000);
-        EXPECT_TRUE(ProcessGone(kivopop)) << c.what;
-        EXPECT_EQ(FirstLine(slow.Mark("hup")), "hup") << c.what;
+        while (!ProcessEnded(kivopop) && std::chrono::steady_clock::now() < end) usleep(10000);
+        EXPECT_TRUE(ProcessEnded(kivopop)) << c.what;
+        EXPECT_EQ(FirstLineOnceWritten(slow.Mark("hup"), ScreenDeadline), "hup") << c.what;
     }
 }
 

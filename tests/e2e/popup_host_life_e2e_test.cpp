@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "popup_host_fixture.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -137,14 +138,7 @@ TEST(PopUpHost, TerminationHangsUpTheShellAndPutsTheTerminalBack) {
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("ready") != std::string::npos; }, Long));
     screen.Signal(SIGTERM);
     EXPECT_EQ(screen.WaitExit(Long), 128 + SIGTERM);
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + Long;
-    while (line.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(file);
-        std::getline(in, line);
-        if (line.empty()) usleep(20000);
-    }
-    EXPECT_EQ(line, "hup");
+    EXPECT_EQ(FirstLineOnceWritten(file, Long), "hup");
 }
 TEST(PopUpHost, TerminationWaitsForTheHungUpShellToEnd) {
     for (const int signal_number : {SIGTERM, SIGHUP}) {

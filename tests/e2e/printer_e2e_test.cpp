@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <map>
 #include <string>
@@ -22,6 +21,7 @@
 #include "cups_fixture.h"
 #include "prerequisites.h"
 #include "printer.h"
+#include "processes.h"
 #include "backends/spooler.h"
 #include "temp_dir.h"
 
@@ -195,15 +195,6 @@ TEST_F(SpoolerTest, AnLpThatDoesNotReadNeverHoldsTheCaller) {
     EXPECT_EQ(job, PcLineAsUtf8) << "the job is kept";
 }
 
-// Whether a process has ended (gone, or a zombie waiting for its reaper).
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const size_t name_end = line.rfind(')');
-    return name_end == std::string::npos || line.compare(name_end + 1, 3, " Z ") == 0;
-}
-
 // An lp that never takes the job, as with a spooler hung for good: once the
 // feeder's limit has passed lp is ended, no other lp is tried, and the
 // feeder ends too.
@@ -224,11 +215,11 @@ TEST_F(SpoolerTest, AnLpThatNeverTakesTheJobIsEndedAtTheFeedersLimit) {
     pid_t lp = 0, feeder = 0;
     ASSERT_EQ(sscanf(started.c_str(), "%d %d", &lp, &feeder), 2) << "lp was not started";
     deadline = Clock::now() + std::chrono::seconds(10);
-    while (!(Ended(lp) && Ended(feeder)) && Clock::now() < deadline)
+    while (!(ProcessEnded(lp) && ProcessEnded(feeder)) && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(Ended(lp)) << "lp still waits";
-    EXPECT_TRUE(Ended(feeder)) << "the feeder still waits";
-    if (!Ended(lp)) kill(lp, SIGKILL);
+    EXPECT_TRUE(ProcessEnded(lp)) << "lp still waits";
+    EXPECT_TRUE(ProcessEnded(feeder)) << "the feeder still waits";
+    if (!ProcessEnded(lp)) kill(lp, SIGKILL);
     EXPECT_EQ(fake.Read("started"), started) << "another lp was started after the limit";
 }
 

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include "cups_fixture.h"
 #include "key_strings.h"
 #include "prerequisites.h"
+#include "processes.h"
 #include "document_builder.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -149,15 +149,8 @@ int Zombies(int parent) {
     DIR* proc = opendir("/proc");
     while (dirent* entry = proc ? readdir(proc) : nullptr) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-        std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t name_end = stat.rfind(')');
-        if (name_end == std::string::npos) continue;
-        std::istringstream fields(stat.substr(name_end + 1));
-        std::string state;
-        int ppid = 0;
-        fields >> state >> ppid;
-        zombies += ppid == parent && state == "Z";
+        const ProcessStat process = StatOf(std::atoi(entry->d_name));
+        zombies += process.parent == parent && process.state == 'Z';
     }
     if (proc) closedir(proc);
     return zombies;
