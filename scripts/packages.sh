@@ -4,7 +4,8 @@
 kivo_install_packages() {
   # dpkg-dev and file: cpack computes the Debian package's Depends with them.
   # libvterm: kivopop's model of the screen (and the tests' terminal).
-  local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libdeflate-dev)
+  # libzopfli: the blocks and matches of the stub's compressed reader.
+  local wanted=(g++ cmake make pkg-config dpkg-dev file libvterm-dev libzopfli-dev)
   # The tests start a print scheduler of their own (CUPS with a PDF
   # printer), check the package with lintian and python3-debian (its
   # copyright file), render the man pages, and run kivopop once inside the

@@ -1,15 +1,17 @@
 // Build tool part: the self-unpacking stub. The reader's loaded segments
 // become one memory image; the operands of its calls and jumps are made
-// absolute (they repeat, and compress better); deflate compresses it (LZMA
-// would save about a kilobyte but takes milliseconds to unpack, which the
-// first screen would show). The unpacker program gets the image, the plain
+// absolute (they repeat, and compress better); deflate compresses it, in
+// the one block kind and the code lengths the unpacker reads
+// (dynamic_deflate; LZMA would save about a kilobyte but takes milliseconds
+// to unpack, which the first screen would show), and unpacking it again
+// must give the image back. The unpacker program gets the image, the plain
 // fields and the parameters it needs, all in its one segment.
 #include "stub_packing.h"
 
+#include "dynamic_deflate.h"
 #include "stub_unpacking.h"
 
 #include <elf.h>
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,8 @@
 
 namespace {
 constexpr uint64_t PageSize = 4096;
+// Passes of zopfli's search: more than 60 save a byte or two.
+constexpr int CompressionPasses = 60;
 using stub_unpacking::ParametersMagic;
 using stub_unpacking::UnpackParameters;
 
@@ -49,17 +53,6 @@ bool ReadProgram(const std::string& file, Program& program, std::string& error, 
 uint64_t PageFloor(uint64_t address) { return address & ~(PageSize - 1); }
 uint64_t PageCeiling(uint64_t address) { return PageFloor(address + PageSize - 1); }
 
-// Raw deflate at libdeflate's strongest level.
-bool Compress(const std::string& image, std::string& packed) {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(12);
-    if (compressor == nullptr) return false;
-    packed.assign(libdeflate_deflate_compress_bound(compressor, image.size()), '\0');
-    const size_t written = libdeflate_deflate_compress(compressor, image.data(), image.size(), packed.data(),
-                                                       packed.size());
-    libdeflate_free_compressor(compressor);
-    packed.resize(written);
-    return written != 0;
-}
 }  // namespace
 
 std::string FieldPlaceholders() { return std::string("    KIVO.EXE") + std::string(4, '\0') + "2222P"; }
@@ -125,8 +118,12 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
 
     stub_unpacking::FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
                 code_start - region);
-    std::string packed;
-    if (!Compress(image, packed)) return error = "compression failed", false;
+    const std::string packed = DynamicDeflate(image, CompressionPasses);
+    std::string unpacked(image.size(), '\0');
+    if (stub_unpacking::Inflate(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(),
+                                reinterpret_cast<uint8_t*>(unpacked.data()), unpacked.size()) != image.size() ||
+        unpacked != image)
+        return error = "the compressed image does not unpack to the image", false;
 
     // The unpacker's one loaded segment, from the start of its file, grows
     // by the fields and the compressed image.
@@ -174,6 +171,6 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     stub.bytes = std::move(bytes);
     stub.image_bytes = image.size();
     stub.packed_bytes = packed.size();
-    stub.settings = "deflate, libdeflate level 12";
+    stub.settings = "deflate of dynamic codes of up to " + std::to_string(stub_unpacking::CodeBits) + " bits, zopfli's blocks and matches";
     return true;
 }

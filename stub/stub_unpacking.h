@@ -8,14 +8,14 @@
 namespace stub_unpacking {
 
 // Inflate (raw deflate, RFC 1951) into the flat output buffer, which is
-// its own window. A code of up to 9 bits is found in one table look-up;
-// longer ones are walked a bit at a time over the canonical code counts.
-constexpr unsigned FastBits = 9;
+// its own window, of the deflate the sealing makes (dynamic_deflate):
+// dynamic-code blocks only, every code at most CodeBits long, so that each
+// code is found in one table look-up. Stored and fixed-code blocks are
+// taken for damaged data.
+constexpr unsigned CodeBits = 10;
 
 struct Huffman {
-    uint16_t counts[16];            // codes of each length
-    uint16_t symbols[288];          // symbols in code order
-    uint16_t fast[1u << FastBits];  // symbol << 4 | length, by the next 9 bits; 0 for longer codes
+    uint16_t table[1u << CodeBits];  // symbol << 4 | length, by the next CodeBits bits
 };
 
 struct Inflater {
@@ -45,54 +45,32 @@ struct Inflater {
     }
     unsigned Decode(const Huffman& code) {
         Refill();
-        const unsigned entry = code.fast[bit_buffer & ((1u << FastBits) - 1)];
-        if (entry != 0) {
-            Drop(entry & 15);
-            return entry >> 4;
-        }
-        int first = 0, index = 0, value = 0;
-        uint32_t bits = bit_buffer;
-        for (unsigned length = 1; length < 16; ++length) {
-            value |= static_cast<int>(bits & 1);
-            bits >>= 1;
-            const int count = code.counts[length];
-            if (value - first < count) {
-                Drop(length);
-                return code.symbols[index + value - first];
-            }
-            index += count;
-            first = (first + count) << 1;
-            value <<= 1;
-        }
-        return 0;  // not a code: damaged data, which the sealing never makes
+        const unsigned entry = code.table[bit_buffer & ((1u << CodeBits) - 1)];
+        Drop(entry & 15);
+        return entry >> 4;
     }
 };
 
+// The table of a code from its lengths. A complete code, as the sealing
+// makes, sets every entry; what a damaged one leaves unset decodes as
+// symbol 0 of no bits.
 inline void Build(Huffman& code, const uint8_t* lengths, unsigned count) {
-    uint16_t offsets[16];
-    unsigned next_code[16];
-    for (uint16_t& c : code.counts) c = 0;
-    for (uint16_t& entry : code.fast) entry = 0;
-    for (unsigned i = 0; i < count; ++i) ++code.counts[lengths[i]];
-    code.counts[0] = 0;
-    offsets[1] = 0;
-    next_code[1] = 0;
-    for (unsigned length = 1; length < 15; ++length) {
-        offsets[length + 1] = static_cast<uint16_t>(offsets[length] + code.counts[length]);
-        next_code[length + 1] = (next_code[length] + code.counts[length]) << 1;
-    }
+    unsigned next_code[16], counts[16] = {};
+    for (uint16_t& entry : code.table) entry = 0;
+    for (unsigned i = 0; i < count; ++i) ++counts[lengths[i]];
+    counts[0] = 0;
+    unsigned bits = 0;
+    for (unsigned length = 1; length < 16; ++length) next_code[length] = bits = (bits + counts[length - 1]) << 1;
     for (unsigned i = 0; i < count; ++i) {
         const unsigned length = lengths[i];
         if (length == 0) continue;
-        code.symbols[offsets[length]++] = static_cast<uint16_t>(i);
-        const unsigned bits = next_code[length]++;
-        if (length > FastBits) continue;
+        const unsigned value = next_code[length]++;
         // The stream holds a code's bits first bit first: the table is
         // indexed by the code reversed, for every value of the bits after it.
         unsigned reversed = 0;
-        for (unsigned k = 0; k < length; ++k) reversed = (reversed << 1) | ((bits >> k) & 1);
-        for (unsigned j = reversed; j < (1u << FastBits); j += 1u << length)
-            code.fast[j] = static_cast<uint16_t>(i << 4 | length);
+        for (unsigned k = 0; k < length; ++k) reversed = (reversed << 1) | ((value >> k) & 1);
+        for (unsigned j = reversed; j < (1u << CodeBits); j += 1u << length)
+            code.table[j] = static_cast<uint16_t>(i << 4 | length);
     }
 }
 
@@ -131,40 +109,28 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
     unsigned last;
     do {
         last = z.Bits(1);
-        const unsigned type = z.Bits(2);
-        if (type == 0) {  // stored: byte-aligned length, its complement, the bytes
-            z.Drop(z.bit_count & 7);
-            unsigned count = z.Bits(16);
-            z.Bits(16);
-            while (count-- > 0 && pos < size) out[pos++] = static_cast<uint8_t>(z.Bits(8));
-            continue;
-        }
-        unsigned literal_count = 288, distance_count = 30;
-        if (type == 1) {  // the fixed codes
-            for (unsigned i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-            for (unsigned i = 0; i < 30; ++i) lengths[288 + i] = 5;
-        } else {  // dynamic codes, their lengths coded by a code of their own
-            static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-            literal_count = z.Bits(5) + 257;
-            distance_count = z.Bits(5) + 1;
-            const unsigned length_codes = z.Bits(4) + 4;
-            uint8_t code_lengths[19] = {};
-            for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<uint8_t>(z.Bits(3));
-            Huffman length_code;
-            Build(length_code, code_lengths, 19);
-            for (unsigned i = 0; i < literal_count + distance_count;) {
-                const unsigned symbol = z.Decode(length_code);
-                if (symbol < 16) {
-                    lengths[i++] = static_cast<uint8_t>(symbol);
-                    continue;
-                }
-                uint8_t repeated = 0;
-                unsigned repeat;
-                if (symbol == 16) repeated = i > 0 ? lengths[i - 1] : 0, repeat = 3 + z.Bits(2);
-                else if (symbol == 17) repeat = 3 + z.Bits(3);
-                else repeat = 11 + z.Bits(7);
-                while (repeat-- > 0 && i < 320) lengths[i++] = repeated;
+        if (z.Bits(2) != 2) return pos;  // no dynamic codes: not the sealing's
+        // The code lengths, coded by a code of their own.
+        static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        const unsigned literal_count = z.Bits(5) + 257;
+        const unsigned distance_count = z.Bits(5) + 1;
+        const unsigned length_codes = z.Bits(4) + 4;
+        uint8_t code_lengths[19] = {};
+        for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<uint8_t>(z.Bits(3));
+        Huffman length_code;
+        Build(length_code, code_lengths, 19);
+        for (unsigned i = 0; i < literal_count + distance_count;) {
+            const unsigned symbol = z.Decode(length_code);
+            if (symbol < 16) {
+                lengths[i++] = static_cast<uint8_t>(symbol);
+                continue;
             }
+            uint8_t repeated = 0;
+            unsigned repeat;
+            if (symbol == 16) repeated = i > 0 ? lengths[i - 1] : 0, repeat = 3 + z.Bits(2);
+            else if (symbol == 17) repeat = 3 + z.Bits(3);
+            else repeat = 11 + z.Bits(7);
+            while (repeat-- > 0 && i < 320) lengths[i++] = repeated;
         }
         Build(literals, lengths, literal_count);
         Build(distances, lengths + literal_count, distance_count);

@@ -1,6 +1,9 @@
-// The stub's inflater against zlib's deflate in each of its block kinds
-// (stored, fixed codes, dynamic codes, several blocks, the longest
-// distances and lengths), and the call filter undone to the same bytes.
+// The stub's inflater against the sealing's deflate (dynamic_deflate) on
+// data of each shape (one block and several, literals of very uneven
+// counts, the longest distances and lengths, one byte), whose stream zlib
+// must inflate too, as plain deflate; the block kinds the sealing never
+// makes (zlib's stored and fixed-code blocks) refused; and the call filter
+// undone to the same bytes.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dynamic_deflate.h"
 #include "stub_unpacking.h"
 
 namespace {
@@ -24,6 +28,21 @@ std::string Deflate(const std::string& data, int level, int strategy) {
     packed.resize(stream.total_out);
     deflateEnd(&stream);
     return packed;
+}
+
+// zlib's inflation of raw deflate, up to size bytes.
+std::string ZlibInflated(const std::string& packed, size_t size) {
+    z_stream stream{};
+    EXPECT_EQ(inflateInit2(&stream, -15), Z_OK);
+    std::string out(size + 1, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return out;
 }
 
 std::string Inflated(const std::string& packed, size_t size) {
@@ -48,35 +67,63 @@ std::string ProgramLike(size_t size, uint32_t seed) {
     return data;
 }
 
-TEST(StubUnpacking, InflatesEveryKindOfBlock) {
+// Twelve common byte values, then values each half as common as the one
+// before, and every value of a byte now and then: codes that without a
+// limit would be long.
+std::string UnevenLiterals(size_t size, uint32_t seed) {
+    std::string data;
+    for (int rare = 0; data.size() < size; ++rare) {
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            data += static_cast<char>(seed >> 28 < 12 ? seed >> 28 : 12 + __builtin_ctz(seed >> 4 | 0x800000u));
+        }
+        data += static_cast<char>(rare);
+    }
+    return data;
+}
+
+TEST(StubUnpacking, InflatesTheSealingsDeflate) {
     std::string far_repeat = ProgramLike(40000, 7);
     far_repeat += far_repeat.substr(8000, 20000);  // distances near 32 KiB
     const struct {
         const char* what;
         std::string data;
+    } cases[] = {
+        {"a program", ProgramLike(30000, 3)},
+        {"a small program", ProgramLike(5000, 2)},
+        {"many blocks", ProgramLike(400000, 4)},
+        {"literals of very uneven counts", UnevenLiterals(50000, 5)},
+        {"long runs of one byte", std::string(70000, '\0') + "x" + std::string(600, 'y')},
+        {"far repeats", far_repeat},
+        {"one byte", "A"},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string packed = DynamicDeflate(c.data, 1);
+        EXPECT_TRUE(Inflated(packed, c.data.size()) == c.data) << c.what;
+        EXPECT_TRUE(ZlibInflated(packed, c.data.size()) == c.data) << c.what;
+    }
+}
+
+TEST(StubUnpacking, RefusesTheBlockKindsTheSealingNeverMakes) {
+    const std::string data = ProgramLike(5000, 2);
+    const struct {
+        const char* what;
         int level;
         int strategy;
     } cases[] = {
-        {"stored", ProgramLike(70000, 1), 0, Z_DEFAULT_STRATEGY},
-        {"fixed codes", ProgramLike(5000, 2), 9, Z_FIXED},
-        {"dynamic codes", ProgramLike(30000, 3), 9, Z_DEFAULT_STRATEGY},
-        {"many blocks", ProgramLike(400000, 4), 6, Z_DEFAULT_STRATEGY},
-        {"literals only", ProgramLike(20000, 5), 9, Z_HUFFMAN_ONLY},
-        {"long runs of one byte", std::string(70000, '\0') + "x" + std::string(600, 'y'), 9, Z_DEFAULT_STRATEGY},
-        {"far repeats", far_repeat, 9, Z_DEFAULT_STRATEGY},
-        {"one byte", "A", 9, Z_DEFAULT_STRATEGY},
+        {"stored", 0, Z_DEFAULT_STRATEGY},
+        {"fixed codes", 9, Z_FIXED},
     };
-    for (const auto& c : cases) {
-        const std::string packed = Deflate(c.data, c.level, c.strategy);
-        EXPECT_TRUE(Inflated(packed, c.data.size()) == c.data) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_LT(Inflated(Deflate(data, c.level, c.strategy), data.size()).size(), data.size()) << c.what;
 }
 
 // A stream cut short unpacks fewer bytes than asked for, which the unpacker
 // takes as a failure instead of running a half-made program.
 TEST(StubUnpacking, CutStreamGivesFewerBytes) {
     const std::string data = ProgramLike(30000, 9);
-    const std::string packed = Deflate(data, 9, Z_DEFAULT_STRATEGY);
+    const std::string packed = DynamicDeflate(data, 1);
     EXPECT_LT(Inflated(packed.substr(0, packed.size() / 2), data.size()).size(), data.size());
 }
 
