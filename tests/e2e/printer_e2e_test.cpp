@@ -153,11 +153,8 @@ TEST_F(SpoolerTest, Utf8RowsGoAsShownOrRawAsTheyAre) {
         ASSERT_EQ(PrinterReady(1), -1);
         PrinterWriteLine(Utf8Line);
         PrinterEndJob();
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        std::vector<std::string> formats;
-        while (Clock::now() < deadline && (formats = cups_.DocumentFormats()).size() < (c.raw ? 2u : 1u))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_FALSE(formats.empty()) << c.raw;
+        const std::vector<std::string> formats = cups_.DocumentFormats(c.raw ? 2u : 1u);
+        ASSERT_EQ(formats.size(), c.raw ? 2u : 1u) << c.raw;
         EXPECT_EQ(formats.back(), c.format) << c.raw;
         EXPECT_EQ(cups_.SpooledDocument(static_cast<int>(formats.size())), c.spooled) << c.raw;
     }

@@ -293,10 +293,12 @@ std::vector<std::string> CupsFixture::DocumentFormats(size_t at_least) const {
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Only the jobs waited for: a job made since has its file before its
+    // format.
     std::vector<std::string> formats;
-    for (int job = 1;; ++job) {
+    for (size_t job = 1; job <= jobs; ++job) {
         char file[32];
-        snprintf(file, sizeof file, "/spool/c%05d", job);
+        snprintf(file, sizeof file, "/spool/c%05zu", job);
         std::ifstream in(dir_ + file, std::ios::binary);
         if (!in) break;
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -26,9 +26,9 @@ public:
     // What kivo-pdf's device file holds once a whole PostScript document
     // has arrived (up to timeout).
     std::string Converted(int timeout_ms = 10000) const;
-    // The document format of every job the scheduler has had, oldest first
-    // (waiting for at least `at_least` jobs), and the bytes of a job's
-    // document as the scheduler keeps them.
+    // The document format of every job the scheduler lists, oldest first
+    // (waiting for at least `at_least` jobs, each with its format), and the
+    // bytes of a job's document as the scheduler keeps them.
     std::vector<std::string> DocumentFormats(size_t at_least = 1) const;
     std::string SpooledDocument(int job) const;
     void StopQueue();   // cupsdisable
