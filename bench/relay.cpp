@@ -4,7 +4,8 @@
 // until the last byte has been read and the program has ended; medians of
 // alternating runs. `bench_relay once WAY` runs one way once (direct, bare,
 // kivopop, tmux; colour for the coloured text), for timing whole processes
-// from outside.
+// from outside; a kivopop at another path may be named after the text's
+// kind (plain or colour), for pairs of two builds.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -77,9 +78,13 @@ double TimeRun(const std::vector<std::string>& args) {
     for (;;) {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n > 0) {
-            // kivopop asks where the cursor is (DSR 6): answered as a terminal would.
+            // kivopop asks where the cursor is (DSR 6) and, last, for the
+            // device attributes (DA1), whose answer ends its wait: both are
+            // answered as a terminal would (the others it leaves unanswered,
+            // as a terminal that does not know them).
             if (!answered && total < 4096 && std::string(buffer, static_cast<size_t>(n)).find("\x1b[6n") != std::string::npos) {
-                [[maybe_unused]] const ssize_t w = write(master, "\x1b[1;1R", 6);  // CPR: row 1, column 1
+                constexpr char Answers[] = "\x1b[1;1R\x1b[?62;c";  // CPR: row 1, column 1; DA1: a VT220
+                [[maybe_unused]] const ssize_t w = write(master, Answers, sizeof Answers - 1);
                 answered = true;
             }
             total += n;
@@ -102,8 +107,7 @@ struct Way {
     std::vector<double> ms;
 };
 
-std::vector<Way> Ways(const std::string& text) {
-    const std::string kivopop = std::string(KIVO_BIN_DIR) + "/kivopop";
+std::vector<Way> Ways(const std::string& text, const std::string& kivopop = std::string(KIVO_BIN_DIR) + "/kivopop") {
     const std::string bare = std::string(KIVO_BIN_DIR) + "/bench_bare_relay";
     const std::string socket = "kivo-bench-" + std::to_string(getpid());
     return {
@@ -142,10 +146,11 @@ bool Series(const std::string& text, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "once") {
-        const bool colour = argc == 4 && std::string(argv[3]) == "colour";
+    if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "once") {
+        const bool colour = argc >= 4 && std::string(argv[3]) == "colour";
         const std::string text = PrepareText(colour);
-        for (const Way& way : Ways(text))
+        const std::vector<Way> ways = argc == 5 ? Ways(text, argv[4]) : Ways(text);
+        for (const Way& way : ways)
             if (way.name == std::string(argv[2])) return TimeRun(way.argv) >= 0 ? 0 : 1;
         return 2;
     }

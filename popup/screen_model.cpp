@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "csi_scanner.h"
+#include "plain_run.h"
 
 namespace {
 VTerm* vt = nullptr;
@@ -66,58 +66,6 @@ void WriteEmulator(const char* bytes, size_t size) {
     for (size_t at = 0; at < size; at += Most) vterm_input_write(vt, bytes + at, size - at < Most ? size - at : Most);
 }
 
-// Bytes of plain text: they change no mode, and move the cursor only within
-// a row or down by one.
-bool Plain(char byte) {
-    return (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t';
-}
-
-// Where the emulator may skip to in a plain run [begin, end): right after a
-// CR, with at least `rows` line feeds before it (so the cursor has reached
-// the bottom row) and after it (so every row shown then scrolls away).
-// Returns begin when the run is too short.
-size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows) {
-    int feeds = 0;
-    size_t at = end;
-    while (at > begin && feeds < rows) {
-        --at;
-        if (bytes[at] == '\n') ++feeds;
-    }
-    if (feeds < rows) return begin;
-    while (at > begin && bytes[at - 1] != '\r') --at;
-    if (at == begin) return begin;
-    feeds = 0;
-    for (size_t index = begin; index < at && feeds < rows; ++index)
-        if (bytes[index] == '\n') ++feeds;
-    return feeds < rows ? begin : at;
-}
-
-// Length of a complete SGR or EL sequence at `at` (CSI digits m, CSI digits
-// K), 0 otherwise: in running text they change only the pen and one row.
-size_t PenOrEraseLength(const char* bytes, size_t at, size_t size) {
-    if (at + 2 >= size || bytes[at] != '\x1b' || bytes[at + 1] != '[') return 0;
-    // Longer ones are no pen of running text: the final byte is within 32 bytes.
-    const size_t window = size - at > 33 ? at + 33 : size;
-    const CsiSequence sequence = ScanCsi(bytes, window, at + 2);
-    if (sequence.status != CsiSequence::Status::Done || sequence.marker != 0 || !sequence.plain) return 0;
-    return sequence.final == 'm' || sequence.final == 'K' ? sequence.end - at : 0;
-}
-
-// The SGR sequences in [begin, end) of a run, in order: their sum is the pen.
-std::string PensOf(const char* bytes, size_t begin, size_t end) {
-    std::string pens;
-    for (size_t at = begin; at < end;) {
-        const size_t length = PenOrEraseLength(bytes, at, end);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        if (bytes[at + length - 1] == 'm') pens.append(bytes + at, length);
-        at += length;
-    }
-    return pens;
-}
-
 // Gives the emulator and the mode tracker what is pending. In a long run of
 // plain text (colours and line erasing included) over the whole screen,
 // only the part that stays visible is drawn: instead of the part before it
@@ -129,34 +77,26 @@ void FeedEmulator() {
     const int rows = model_rows;
     size_t fed = 0, at = 0;
     while (at < size) {
-        if (!modes->AtGround() || !Plain(bytes[at])) {
+        if (!modes->AtGround() || !PlainByte(bytes[at])) {
             modes->Feed(bytes + at, 1);
             ++at;
             continue;
         }
-        size_t end = at;
-        while (end < size) {
-            if (Plain(bytes[end])) {
-                ++end;
-                continue;
-            }
-            const size_t length = PenOrEraseLength(bytes, end, size);
-            if (length == 0) break;
-            end += length;
-        }
+        const size_t end = PlainRunEnd(bytes, at, size);
         const TerminalModes& now = modes->Modes();
         if (now.scroll_top == 0 && !now.origin) {
             const size_t skip = SkipPoint(bytes, at, end, rows);
             if (skip > at) {
                 WriteEmulator(bytes + fed, at - fed);
-                const std::string pens = PensOf(bytes, at, skip);
-                WriteEmulator(pens.data(), pens.size());
+                const std::string pen = PenOfRun(bytes, at, skip);
+                WriteEmulator(pen.data(), pen.size());
                 const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H";  // CUP: bottom row
                 WriteEmulator(bottom.data(), bottom.size());
                 fed = skip;
             }
         }
-        modes->Feed(bytes + at, end - at);
+        // The mode tracker is not fed the run: it sets no mode and ends in
+        // the ground state it began in.
         at = end;
     }
     WriteEmulator(bytes + fed, size - fed);

@@ -135,4 +135,37 @@ TEST(ScreenModel, AResizeComesAfterTheOutputBeforeIt) {
     StopScreenModel();
 }
 
+// The pen that text scrolled away leaves behind is the pen of what stays:
+// a long run is not drawn line by line, its pen sequences are.
+TEST(ScreenModel, ThePenOfTextScrolledAwayStays) {
+    struct Case {
+        const char* what;
+        std::string before;  // scrolled away
+    };
+    // Bold set inside the run, then colours that never reset the pen.
+    std::string colours_unreset = "first\r\n\x1b[1m";
+    for (int n = 1; n <= 3000; ++n) colours_unreset += "\x1b[3" + std::to_string(n % 7 + 1) + "mline " + std::to_string(n) + "\r\n";
+    const Case cases[] = {
+        {"bold, then colours never reset", colours_unreset},
+        {"bold, then the primary font (a number with a zero)", colours_unreset + "\x1b[10m"},
+        {"bold, then a reset whose first parameter is left out", colours_unreset + "\x1b[;34m"},
+        {"bold, then a reset with bold and a colour", colours_unreset + "\x1b[0;1;35m"},
+        {"bold, then a zero after a colour", colours_unreset + "\x1b[36;0;31m"},
+        {"reset lines, then bold and a colour", Lines(3000) + "\x1b[1;33m"},
+        {"a background over a reset", Lines(3000) + "\x1b[m\x1b[44m\x1b[K"},
+    };
+    std::string visible;
+    for (int n = 1; n <= 40; ++n) visible += "plain line " + std::to_string(n) + "\r\n";
+    for (const Case& c : cases) {
+        StartScreenModel(25, 80, true);
+        Reference reference(25, 80);
+        const std::string output = c.before + visible;
+        for (size_t at = 0; at < output.size(); at += 4096)
+            FeedScreenModel(output.data() + at, std::min<size_t>(4096, output.size() - at));
+        reference.Feed(output);
+        EXPECT_EQ(Difference(reference), "") << c.what;
+        StopScreenModel();
+    }
+}
+
 }  // namespace
