@@ -35,33 +35,23 @@ enum Action : uint8_t {
     Find, FindNext, FindPrevious,
 };
 
-// The command table: what a key does in normal reading and in TopicMode.
-struct Command {
-    int16_t key;
-    Action normal, topic;
+// The command table: what a key does in normal reading and in TopicMode,
+// three tables of bytes (every key fits one).
+const int8_t command_keys[] = {
+    KeyEscape, KeyF1, KeyUp, KeyDown, KeyLeft, KeyRight, KeyF2, KeyF3, KeyF4, KeyF5,
+    KeyHome, KeyPageUp, KeyEnd, KeyPageDown, '/', KeyCtrlF, 'n', 'N',
 };
-
-const Command commands[] = {
-    {KeyEscape, Escape, Escape},
-    {KeyF1, Help, Nothing},
-    {KeyUp, CursorUp, CursorUp},
-    {KeyDown, CursorDown, CursorDown},
-    {KeyLeft, ShiftLeft, ShiftLeft},
-    {KeyRight, ShiftRight, ShiftRight},
-    {KeyF2, Print, Nothing},
-    {KeyF3, MarkStart, MarkStart},
-    {KeyF4, MarkEnd, MarkEnd},
-    {KeyF5, GoTo, GoTo},
-    {KeyHome, FirstPage, FirstPage},
-    {KeyPageUp, PreviousPage, PreviousPage},
-    {KeyEnd, FurthestPage, FurthestPage},
-    {KeyPageDown, NextPage, Nothing},
-    // Letters end the reader in TopicMode, so find is not offered there.
-    {'/', Find, Quit},
-    {KeyCtrlF, Find, Quit},
-    {'n', FindNext, Quit},
-    {'N', FindPrevious, Quit},
+const Action normal_actions[] = {
+    Escape, Help, CursorUp, CursorDown, ShiftLeft, ShiftRight, Print, MarkStart, MarkEnd, GoTo,
+    FirstPage, PreviousPage, FurthestPage, NextPage, Find, Find, FindNext, FindPrevious,
 };
+// Letters end the reader in TopicMode, so find is not offered there.
+const Action topic_actions[] = {
+    Escape, Nothing, CursorUp, CursorDown, ShiftLeft, ShiftRight, Nothing, MarkStart, MarkEnd, GoTo,
+    FirstPage, PreviousPage, FurthestPage, Nothing, Quit, Quit, Quit, Quit,
+};
+static_assert(sizeof command_keys == sizeof normal_actions && sizeof command_keys == sizeof topic_actions,
+              "an action of each kind for every key");
 
 // Carries out one action of the command table.
 void Perform(Action action) {
@@ -183,8 +173,8 @@ bool CarryOutCommand(int key) {
     if (ReaderEnded) return false;
     if (key == 0) return true;  // nothing chosen: the screen is drawn again
     Action action = TopicMode ? Quit : Nothing;
-    for (const Command& command : commands)
-        if (command.key == key) action = TopicMode ? command.topic : command.normal;
+    for (size_t i = 0; i < sizeof command_keys; ++i)
+        if (command_keys[i] == key) action = TopicMode ? topic_actions[i] : normal_actions[i];
     if (action == GoTo && !Settings->go_to_page) action = Nothing;
     Perform(action);
     return !ReaderEnded;
