@@ -1,14 +1,50 @@
 // The column widths of characters: ranges of wide and of zero-width
-// characters, each packed as its first point (18 bits) and its length less
-// one (14 bits), in order.
+// characters in order, each kept as two 16-bit steps: from the last point
+// of the range before it (0 before the first) to its first point, and from
+// its first point to its last. Small steps, many of whose bytes are zero,
+// pack smaller in the document than the points themselves.
 #include "char_width.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
-#define R(first, last) (uint32_t{first} << 14 | (uint32_t{last} - uint32_t{first}))
+struct Range {
+    uint32_t first, last;
+};
+struct Steps {
+    uint16_t to_first, to_last;
+};
+
+// Whether the ranges are in order and each step fits 16 bits.
+template <size_t N>
+constexpr bool StepsFit(const Range (&ranges)[N]) {
+    uint32_t last = 0;
+    for (const Range& range : ranges) {
+        if (range.first < last || range.first - last > 0xFFFF || range.last < range.first ||
+            range.last - range.first > 0xFFFF)
+            return false;
+        last = range.last;
+    }
+    return true;
+}
+
+template <size_t N>
+constexpr std::array<Steps, N> StepsOf(const Range (&ranges)[N]) {
+    std::array<Steps, N> steps{};
+    uint32_t last = 0;
+    for (size_t i = 0; i < N; ++i) {
+        steps[i] = Steps{static_cast<uint16_t>(ranges[i].first - last),
+                         static_cast<uint16_t>(ranges[i].last - ranges[i].first)};
+        last = ranges[i].last;
+    }
+    return steps;
+}
+
+#define R(first, last) Range{first, last}
 // Combining marks and the zero-width format characters.
-constexpr uint32_t ZeroWidth[] = {
+constexpr Range ZeroWidthRanges[] = {
     R(0x0300, 0x036F), R(0x0483, 0x0489), R(0x0591, 0x05BD), R(0x05BF, 0x05BF), R(0x05C1, 0x05C2),
     R(0x05C4, 0x05C5), R(0x05C7, 0x05C7), R(0x0610, 0x061A), R(0x064B, 0x065F), R(0x0670, 0x0670),
     R(0x06D6, 0x06DC), R(0x06DF, 0x06E4), R(0x06E7, 0x06E8), R(0x06EA, 0x06ED), R(0x0E31, 0x0E31),
@@ -17,7 +53,7 @@ constexpr uint32_t ZeroWidth[] = {
     R(0xFE00, 0xFE0F), R(0xFE20, 0xFE2F), R(0xFEFF, 0xFEFF),
 };
 // East-asian wide and fullwidth characters, and the emoji shown wide.
-constexpr uint32_t Wide[] = {
+constexpr Range WideRanges[] = {
     R(0x1100, 0x115F), R(0x231A, 0x231B), R(0x2329, 0x232A), R(0x23E9, 0x23EC), R(0x23F0, 0x23F0),
     R(0x23F3, 0x23F3), R(0x25FD, 0x25FE), R(0x2614, 0x2615), R(0x2648, 0x2653), R(0x267F, 0x267F),
     R(0x2693, 0x2693), R(0x26A1, 0x26A1), R(0x26AA, 0x26AB), R(0x26BD, 0x26BE), R(0x26C4, 0x26C5),
@@ -41,12 +77,17 @@ constexpr uint32_t Wide[] = {
     R(0x34000, 0x37FFF), R(0x38000, 0x3BFFF), R(0x3C000, 0x3FFFD),
 };
 #undef R
+static_assert(StepsFit(ZeroWidthRanges) && StepsFit(WideRanges), "ranges in order, steps of 16 bits");
+constexpr auto ZeroWidth = StepsOf(ZeroWidthRanges);
+constexpr auto Wide = StepsOf(WideRanges);
 
-bool InRanges(const uint32_t* ranges, int count, char32_t character) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t first = ranges[i] >> 14;
+bool InRanges(const Steps* steps, size_t count, char32_t character) {
+    uint32_t last = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t first = last + steps[i].to_first;
         if (character < first) return false;
-        if (character <= first + (ranges[i] & 0x3FFF)) return true;
+        last = first + steps[i].to_last;
+        if (character <= last) return true;
     }
     return false;
 }
@@ -54,8 +95,8 @@ bool InRanges(const uint32_t* ranges, int count, char32_t character) {
 
 int CharacterWidth(char32_t character) {
     if (character < 0x0300) return 1;
-    if (InRanges(ZeroWidth, sizeof ZeroWidth / sizeof ZeroWidth[0], character)) return 0;
-    return InRanges(Wide, sizeof Wide / sizeof Wide[0], character) ? 2 : 1;
+    if (InRanges(ZeroWidth.data(), ZeroWidth.size(), character)) return 0;
+    return InRanges(Wide.data(), Wide.size(), character) ? 2 : 1;
 }
 
 bool SurelyNarrow(char32_t character) {
