@@ -1,6 +1,9 @@
 // Simple case folding as a table of runs in the order of the characters:
 // each run folds onto a run of the same length, so one entry holds a whole
-// alphabet's capitals.
+// alphabet's capitals. The table is kept as steps (from the last character
+// of the run before to the first of this one, the run's length, the shift
+// to its folded run), each kind in a table of its own: small numbers, many
+// alike, pack smaller in the document than the characters themselves.
 #include "case_folding.h"
 
 #include <cstdint>
@@ -13,7 +16,7 @@ struct FoldRun {
 // Capitals onto small letters, and the other forms that fold with them:
 // the micro sign, final sigma, the Greek symbol forms, the Kelvin, Angstrom
 // and ohm signs, capital sharp s.
-constexpr FoldRun Runs[] = {
+constexpr FoldRun FoldRuns[] = {
     {0x0041, 0x005A, 0x0061},  // A-Z
     {0x00B5, 0x00B5, 0x03BC},  // micro sign: mu
     {0x00C0, 0x00D6, 0x00E0},  // Latin-1 capitals
@@ -34,13 +37,46 @@ constexpr FoldRun Runs[] = {
     {0x212A, 0x212A, 0x006B},  // Kelvin sign
     {0x212B, 0x212B, 0x00E5},  // Angstrom sign
 };
+constexpr int RunCount = sizeof FoldRuns / sizeof FoldRuns[0];
+
+struct FoldSteps {
+    uint16_t to_first[RunCount];
+    uint8_t length[RunCount];  // last minus first
+    int16_t shift[RunCount];   // folded_first minus first
+};
+constexpr FoldSteps StepsOfRuns() {
+    FoldSteps steps{};
+    int last = 0;
+    for (int i = 0; i < RunCount; ++i) {
+        steps.to_first[i] = static_cast<uint16_t>(FoldRuns[i].first - last);
+        steps.length[i] = static_cast<uint8_t>(FoldRuns[i].last - FoldRuns[i].first);
+        steps.shift[i] = static_cast<int16_t>(FoldRuns[i].folded_first - FoldRuns[i].first);
+        last = FoldRuns[i].last;
+    }
+    return steps;
+}
+// Every run in order, and every step fits its table.
+constexpr bool StepsFit() {
+    int last = 0;
+    for (const FoldRun& run : FoldRuns) {
+        if (run.first < last || run.last < run.first || run.last - run.first > 0xFF) return false;
+        if (run.folded_first - run.first < -0x8000 || run.folded_first - run.first > 0x7FFF) return false;
+        last = run.last;
+    }
+    return true;
+}
+static_assert(StepsFit(), "runs in order, steps that fit");
+constexpr FoldSteps Runs = StepsOfRuns();
 }  // namespace
 
 char32_t FoldCase(char32_t ch) {
     // The runs are in order: the search ends at the first run beyond ch.
-    for (const FoldRun& run : Runs) {
-        if (ch < run.first) break;
-        if (ch <= run.last) return run.folded_first + (ch - run.first);
+    char32_t last = 0;
+    for (int i = 0; i < RunCount; ++i) {
+        const char32_t first = last + Runs.to_first[i];
+        if (ch < first) break;
+        last = first + Runs.length[i];
+        if (ch <= last) return static_cast<char32_t>(static_cast<int32_t>(ch) + Runs.shift[i]);
     }
     return ch;
 }

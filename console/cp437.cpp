@@ -7,10 +7,11 @@
 #include "utf8.h"
 
 namespace {
+constexpr int GlyphCount = 32 + 129;
 // Unicode code point of each CP437 byte outside printable ASCII (all lie
 // in the Basic Multilingual Plane): bytes 00-1F, then 7F-FF. Bytes 20-7E
 // are their ASCII characters.
-constexpr uint16_t Glyphs[32 + 129] = {
+constexpr uint16_t GlyphPoints[GlyphCount] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -33,6 +34,24 @@ constexpr uint16_t Glyphs[32 + 129] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
+
+// The points kept as their low bytes, then their high bytes: the high bytes
+// run long alike (0x00 for Latin-1, 0x25 for the box pieces), which packs
+// the table smaller in the document than the points side by side.
+struct GlyphBytes {
+    uint8_t low[GlyphCount], high[GlyphCount];
+};
+constexpr GlyphBytes SplitGlyphs() {
+    GlyphBytes bytes{};
+    for (int i = 0; i < GlyphCount; ++i) {
+        bytes.low[i] = static_cast<uint8_t>(GlyphPoints[i] & 0xFF);
+        bytes.high[i] = static_cast<uint8_t>(GlyphPoints[i] >> 8);
+    }
+    return bytes;
+}
+constexpr GlyphBytes Glyphs = SplitGlyphs();
+
+char32_t Glyph(int index) { return static_cast<char32_t>(Glyphs.low[index] | Glyphs.high[index] << 8); }
 
 // 7-bit stand-ins for the glyphs of bytes 00-1F (first 32) and 80-FF: an
 // ASCII character, or with bit 7 set a character of the DEC line-drawing set
@@ -64,7 +83,7 @@ int Cp437SevenBit(uint8_t code) {
 }
 
 char32_t Cp437ToUnicode(uint8_t code) {
-    return code < 0x20 ? Glyphs[code] : code < 0x7F ? code : Glyphs[code - 0x5F];
+    return code < 0x20 ? Glyph(code) : code < 0x7F ? code : Glyph(code - 0x5F);
 }
 
 // One body for the presenter and the standard output, not the table look-up
@@ -74,7 +93,7 @@ char32_t Cp437ToUnicode(uint8_t code) {
 int UnicodeToCp437(char32_t ch) {
     if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);
     // Byte 0 shares the blank's glyph; the blank itself is found above.
-    for (int index = 1; index < 32 + 129; ++index)
-        if (Glyphs[index] == ch) return index < 32 ? index : index + 0x5F;
+    for (int index = 1; index < GlyphCount; ++index)
+        if (Glyph(index) == ch) return index < 32 ? index : index + 0x5F;
     return -1;
 }
