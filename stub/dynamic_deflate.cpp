@@ -1,5 +1,5 @@
 // Build tool part: raw deflate of dynamic-code blocks whose codes are at most
-// stub_unpacking::CodeBits long. Zopfli splits the data into blocks and finds
+// stub_unpacking::CodeBits long, with no match of 258 bytes. Zopfli splits the data into blocks and finds
 // each block's matches; each block's codes are then built from its symbol
 // counts with that limit (package-merge, zopfli's own), and its code lengths
 // are sent run-length coded in whichever use of the three repeat codes comes
@@ -102,15 +102,35 @@ std::vector<LengthSymbol> RunLengths(const std::vector<unsigned>& lengths, bool 
     return out;
 }
 
-void WriteBlock(BitWriter& out, const ZopfliLZ77Store& lz77, size_t from, size_t to, bool last) {
+// A literal (distance 0) or a match.
+struct Token {
+    unsigned value, distance;
+};
+
+// The block's literals and matches, a match of 258 bytes made two (255 and
+// 3): the unpacker reads no code for 258.
+std::vector<Token> BlockTokens(const ZopfliLZ77Store& lz77, size_t from, size_t to) {
+    std::vector<Token> tokens;
+    for (size_t k = from; k < to; ++k) {
+        if (lz77.dists[k] != 0 && lz77.litlens[k] == 258) {
+            tokens.push_back({255, lz77.dists[k]});
+            tokens.push_back({3, lz77.dists[k]});
+        } else {
+            tokens.push_back({lz77.litlens[k], lz77.dists[k]});
+        }
+    }
+    return tokens;
+}
+
+void WriteBlock(BitWriter& out, const std::vector<Token>& tokens, bool last) {
     using stub_unpacking::CodeBits;
     std::vector<size_t> literal_counts(LiteralCount), distance_counts(DistanceCount);
-    for (size_t k = from; k < to; ++k) {
-        if (lz77.dists[k] == 0) {
-            ++literal_counts[lz77.litlens[k]];
+    for (const Token& token : tokens) {
+        if (token.distance == 0) {
+            ++literal_counts[token.value];
         } else {
-            ++literal_counts[static_cast<size_t>(ZopfliGetLengthSymbol(lz77.litlens[k]))];
-            ++distance_counts[static_cast<size_t>(ZopfliGetDistSymbol(lz77.dists[k]))];
+            ++literal_counts[static_cast<size_t>(ZopfliGetLengthSymbol(static_cast<int>(token.value)))];
+            ++distance_counts[static_cast<size_t>(ZopfliGetDistSymbol(static_cast<int>(token.distance)))];
         }
     }
     literal_counts[256] = 1;
@@ -157,8 +177,7 @@ void WriteBlock(BitWriter& out, const ZopfliLZ77Store& lz77, size_t from, size_t
         out.PutCode(run_codes[s.symbol], run_lengths[s.symbol]);
         out.Put(s.extra, s.extra_bits);
     }
-    for (size_t k = from; k < to; ++k) {
-        const unsigned value = lz77.litlens[k], distance = lz77.dists[k];
+    for (const auto& [value, distance] : tokens) {
         if (distance == 0) {
             out.PutCode(literal_codes[value], literal_lengths[value]);
             continue;
@@ -203,7 +222,7 @@ std::string DynamicDeflate(const std::string& data, int passes) {
     if (block_ends.empty()) block_ends.push_back(0);
     BitWriter out;
     for (size_t i = 0; i < block_ends.size(); ++i)
-        WriteBlock(out, lz77, i == 0 ? 0 : block_ends[i - 1], block_ends[i], i + 1 == block_ends.size());
+        WriteBlock(out, BlockTokens(lz77, i == 0 ? 0 : block_ends[i - 1], block_ends[i]), i + 1 == block_ends.size());
     ZopfliCleanLZ77Store(&lz77);
     return std::move(out.Bytes());
 }

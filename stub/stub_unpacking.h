@@ -49,6 +49,16 @@ struct Inflater {
         Drop(entry & 15);
         return entry >> 4;
     }
+    // The length (group 4, first 3) or distance (group 2, first 1) that a
+    // length code less 257 or a distance code gives with its extra bits,
+    // by RFC 1951's rule: the first two groups of codes have no extra
+    // bits, each group after one more. (The length code 285, 258 with no
+    // extra bits, is the exception to it; the sealing never makes it.)
+    unsigned Value(unsigned code, unsigned group, unsigned first) {
+        if (code < 2 * group) return code + first;
+        const unsigned extra = code / group - 1;
+        return ((group + code % group) << extra) + first + Bits(extra);
+    }
 };
 
 // The table of a code from its lengths. A complete code, as the sealing
@@ -74,44 +84,20 @@ inline void Build(Huffman& code, const uint8_t* lengths, unsigned count) {
     }
 }
 
-// Base values and extra bits of the length codes 257 to 285 and the
-// distance codes 0 to 29, as RFC 1951 lists them, made by their rule.
-struct Tables {
-    uint16_t length_base[29], distance_base[30];
-    uint8_t length_extra[29], distance_extra[30];
-};
-inline void MakeTables(Tables& t) {
-    unsigned base = 3;
-    for (unsigned i = 0; i < 28; ++i) {
-        t.length_extra[i] = static_cast<uint8_t>(i < 8 ? 0 : (i - 4) / 4);
-        t.length_base[i] = static_cast<uint16_t>(base);
-        base += 1u << t.length_extra[i];
-    }
-    t.length_extra[28] = 0;
-    t.length_base[28] = 258;
-    base = 1;
-    for (unsigned i = 0; i < 30; ++i) {
-        t.distance_extra[i] = static_cast<uint8_t>(i < 4 ? 0 : (i - 2) / 2);
-        t.distance_base[i] = static_cast<uint16_t>(base);
-        base += 1u << t.distance_extra[i];
-    }
-}
-
 // Unpacks size bytes into out; returns how many the stream held: fewer
 // when it ends early, 0 when it needed bits past its end (cut short).
 inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* out, uint64_t size) {
     Inflater z{packed, packed + packed_size, 0, 0, 0};
     uint64_t pos = 0;
-    Tables tables;
-    MakeTables(tables);
     Huffman literals, distances;
     uint8_t lengths[320];
     unsigned last;
     do {
         last = z.Bits(1);
         if (z.Bits(2) != 2) return pos;  // no dynamic codes: not the sealing's
-        // The code lengths, coded by a code of their own.
-        static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        // The code lengths, coded by a code of their own (alignas(1): the
+        // order's array not padded to 16 bytes).
+        alignas(1) static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
         const unsigned literal_count = z.Bits(5) + 257;
         const unsigned distance_count = z.Bits(5) + 1;
         const unsigned length_codes = z.Bits(4) + 4;
@@ -125,11 +111,11 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
                 lengths[i++] = static_cast<uint8_t>(symbol);
                 continue;
             }
-            uint8_t repeated = 0;
-            unsigned repeat;
-            if (symbol == 16) repeated = i > 0 ? lengths[i - 1] : 0, repeat = 3 + z.Bits(2);
-            else if (symbol == 17) repeat = 3 + z.Bits(3);
-            else repeat = 11 + z.Bits(7);
+            // 16: the last length 3 to 6 times; 17, 18: 3 to 10, 11 to 138 zeros.
+            const uint8_t repeated = symbol == 16 && i > 0 ? lengths[i - 1] : 0;
+            unsigned bits = symbol - 14, repeat = 3;
+            if (symbol == 18) bits = 7, repeat = 11;
+            repeat += z.Bits(bits);
             while (repeat-- > 0 && i < 320) lengths[i++] = repeated;
         }
         Build(literals, lengths, literal_count);
@@ -144,11 +130,11 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
             }
             if (symbol == 256) break;
             symbol -= 257;
-            if (symbol >= 29) return pos;
-            unsigned length = tables.length_base[symbol] + z.Bits(tables.length_extra[symbol]);
+            if (symbol >= 28) return pos;
+            unsigned length = z.Value(symbol, 4, 3);
             const unsigned distance_code = z.Decode(distances);
             if (distance_code >= 30) return pos;
-            const uint64_t distance = tables.distance_base[distance_code] + z.Bits(tables.distance_extra[distance_code]);
+            const uint64_t distance = z.Value(distance_code, 2, 1);
             if (distance > pos) return pos;
             for (; length > 0 && pos < size; --length, ++pos) out[pos] = out[pos - distance];
         }

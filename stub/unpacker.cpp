@@ -18,7 +18,7 @@ extern "C" const UnpackParameters kivo_unpack_parameters;
 static_assert(sizeof(UnpackParameters) == 8 + 14 * 4);
 asm(R"(
     .section .rodata
-    .balign 8
+    .balign 4
     .globl kivo_unpack_parameters
 kivo_unpack_parameters:
     .quad 0x4b49564f554e504b
@@ -28,8 +28,10 @@ kivo_unpack_parameters:
 namespace {
 using stub_libc::SystemCall;
 
-[[noreturn]] void Fail() {
-    static const char message[] = "KIVO: cannot unpack the reader\n";
+[[noreturn, gnu::noinline]] void Fail() {  // one copy for the three failures
+    // alignas(1): the compiler would align an array of its size to 32
+    // bytes, which pads the unpacker.
+    alignas(1) static const char message[] = "KIVO: cannot unpack the reader\n";
     SystemCall(SYS_write, 2, reinterpret_cast<long>(message), sizeof message - 1);
     for (;;) SystemCall(SYS_exit_group, 127);
 }

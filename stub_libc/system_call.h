@@ -5,8 +5,38 @@
 
 namespace stub_libc {
 
-inline long SystemCall(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0,
-                       long f = 0) {
+// One form for each count of arguments, so that a call sets only the
+// registers it passes (each unused one would cost the stub an instruction).
+inline long SystemCall(long number) {
+    long result;
+    asm volatile("syscall" : "=a"(result) : "a"(number) : "rcx", "r11", "memory");
+    return result;
+}
+inline long SystemCall(long number, long a) {
+    long result;
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a) : "rcx", "r11", "memory");
+    return result;
+}
+inline long SystemCall(long number, long a, long b) {
+    long result;
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b) : "rcx", "r11", "memory");
+    return result;
+}
+inline long SystemCall(long number, long a, long b, long c) {
+    long result;
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
+    return result;
+}
+inline long SystemCall(long number, long a, long b, long c, long d) {
+    register long r10 asm("r10") = d;
+    long result;
+    asm volatile("syscall"
+                 : "=a"(result)
+                 : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
+                 : "rcx", "r11", "memory");
+    return result;
+}
+inline long SystemCall(long number, long a, long b, long c, long d, long e, long f = 0) {
     register long r10 asm("r10") = d;
     register long r8 asm("r8") = e;
     register long r9 asm("r9") = f;
