@@ -53,6 +53,11 @@ const Action topic_actions[] = {
 static_assert(sizeof command_keys == sizeof normal_actions && sizeof command_keys == sizeof topic_actions,
               "an action of each kind for every key");
 
+// One step down (or up) of value, which stays within low and high.
+void StepWithin(int& value, bool down, int low, int high) {
+    if (down ? value > low : value < high) value += down ? -1 : 1;
+}
+
 // Carries out one action of the command table.
 void Perform(Action action) {
     switch (action) {
@@ -71,17 +76,9 @@ void Perform(Action action) {
         break;
     case Help: ShowHelp(); break;
     case CursorUp:
-        if (CursorRow > 2) --CursorRow;
-        break;
-    case CursorDown:
-        if (CursorRow < ScreenRows) ++CursorRow;
-        break;
+    case CursorDown: StepWithin(CursorRow, action == CursorUp, 2, ScreenRows); break;
     case ShiftLeft:
-        if (FirstColumn > 1) --FirstColumn;
-        break;
-    case ShiftRight:
-        if (FirstColumn < LastFirstColumn(*Settings)) ++FirstColumn;
-        break;
+    case ShiftRight: StepWithin(FirstColumn, action == ShiftLeft, 1, LastFirstColumn(*Settings)); break;
     case Print:
         if (StartPage > 0) PrintMarked();
         break;
@@ -94,22 +91,14 @@ void Perform(Action action) {
         EndRow = CursorRow;
         break;
     case GoTo: GoToPage(); break;
-    case FirstPage:
-        CurrentPage = 1;
-        ShowKnownPage(1);
-        break;
-    case PreviousPage:
-        if (CurrentPage > 1) --CurrentPage;
-        ShowKnownPage(CurrentPage);
-        break;
-    case FurthestPage:
-        CurrentPage = LastPage;
-        ShowKnownPage(LastPage);
-        break;
+    // A known page shown is the current page (page 0 is page 1).
+    case FirstPage: ShowKnownPage(1); break;
+    case PreviousPage: ShowKnownPage(CurrentPage - 1); break;
+    case FurthestPage: ShowKnownPage(LastPage); break;
     case NextPage: AdvancePage(); break;
     case Find: AskAndFind(); break;
-    case FindNext: FindAgain(false); break;
-    case FindPrevious: FindAgain(true); break;
+    case FindNext:
+    case FindPrevious: FindAgain(action == FindPrevious); break;
     }
 }
 
