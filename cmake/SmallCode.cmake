@@ -15,11 +15,13 @@
 # tail merging of the tree passes (both add moves and jumps here, the
 # program was measured larger with them), nor shrink-wrapping (which
 # trades bytes for speed); static destructors registered through plain
-# atexit (no object and handle to pass at each registration).
+# atexit (no object and handle to pass at each registration); data aligned
+# as the ABI asks and no more (arrays of 32 bytes and more would otherwise
+# start at 32-byte boundaries, with zeros between them).
 set(KIVO_STUB_CODE_OPTIONS -Oz -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-stack-protector -fno-pie -fno-early-inlining -fno-partial-inlining
   -fno-move-loop-invariants -fno-if-conversion -fno-code-hoisting -fno-tree-tail-merge
-  -fno-shrink-wrap -fno-use-cxa-atexit)
+  -fno-shrink-wrap -fno-use-cxa-atexit -malign-data=abi)
 # How the stub's two static programs (the reader, the unpacker) are linked:
 # on no library but their own, no build id, segments packed at 64-byte
 # alignment instead of pages.
