@@ -1,6 +1,7 @@
 // Build tool part: the self-unpacking stub. The reader's loaded segments
-// become one memory image; the operands of its calls and jumps are made
-// absolute (they repeat, and compress better); deflate compresses it, in
+// become one memory image; the operands of its calls, jumps and conditional
+// jumps are made absolute (they repeat, and compress better), which must
+// be undone exactly; deflate compresses it, in
 // the one block kind and the code lengths the unpacker reads
 // (dynamic_deflate; LZMA would save about a kilobyte but takes milliseconds
 // to unpack, which the first screen would show), and unpacking it again
@@ -116,8 +117,14 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     size_t fields_in_image = 0;
     if (!FindPlaceholders(image, fields_in_image, error)) return false;
 
-    stub_unpacking::FilterCalls(reinterpret_cast<uint8_t*>(image.data()) + (code_start - region), code_end - code_start,
-                code_start - region);
+    // The filter, and the unpacker's undoing of it, must give the code back.
+    const std::string plain = image;
+    uint8_t* code = reinterpret_cast<uint8_t*>(image.data()) + (code_start - region);
+    stub_unpacking::FilterCalls(code, code_end - code_start, code_start - region);
+    std::string undone = image;
+    stub_unpacking::UnfilterCalls(reinterpret_cast<uint8_t*>(undone.data()) + (code_start - region),
+                                  code_end - code_start, code_start - region);
+    if (undone != plain) return error = "the call filter is not undone exactly", false;
     const std::string packed = DynamicDeflate(image, CompressionPasses);
     std::string unpacked(image.size(), '\0');
     if (stub_unpacking::Inflate(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(),

@@ -142,30 +142,38 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
     return z.past_end * 8 > z.bit_count ? 0 : pos;
 }
 
-// The sealing's filter of the code and its undoing: the 32-bit operands of
-// calls and jumps (E8, E9) whose top byte is 00 or FF become absolute
-// offsets within 25 bits (the top byte stays 00 or FF), which makes repeated
-// calls to one function repeat their bytes. An E8 or E9 within three bytes
-// after one that is left as it is stays as it is too: converting it could
-// change the top byte that the other's test reads, and the undoing would
-// then part from the filter.
+// The sealing's filter of the code and its undoing. The 32-bit operand of
+// a call, a jump or a conditional jump (E8, E9, 0F 80 to 0F 8F) whose top
+// byte is 00 or FF (a target within 16 MiB) becomes an absolute offset
+// within 25 bits, its top byte (still 00 or FF) stored first: repeated
+// calls to one function then repeat their bytes, and the bytes that vary
+// least follow the opcode. That first byte marks the operand converted, so
+// an operand left as it is whose first byte is 00 or FF (and whose top
+// byte is not) has its bytes reversed instead, and reads back by its last
+// byte; any other is left alone. Every operand is passed over whole, so
+// that the filter and its undoing look at the same opcodes.
+inline bool IsEdgeByte(uint8_t byte) { return byte == 0 || byte == 0xFF; }
+
 template <bool Undo>
-inline void ConvertCalls(uint8_t* code, uint64_t size, uint64_t offset) {
-    uint64_t free_from = 0;  // past the three bytes after the last E8 or E9 left alone
-    for (uint64_t i = 0; i + 5 <= size;) {
+[[gnu::always_inline]] inline void ConvertCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+    for (uint64_t i = 0; i + 6 <= size; ++i) {
+        uint64_t at = i;  // the operand follows
+        if (code[i] == 0x0F && (code[i + 1] & 0xF0) == 0x80) ++at;
+        else if ((code[i] & 0xFE) != 0xE8) continue;
+        uint8_t* operand_bytes = code + at + 1;
         uint32_t operand;
-        __builtin_memcpy(&operand, code + i + 1, 4);
-        const bool call = (code[i] & 0xFE) == 0xE8;
-        if (call && i >= free_from && ((operand + 0x01000000u) >> 25) == 0) {
-            const uint32_t target = static_cast<uint32_t>(offset + i + 5);
-            operand = Undo ? operand - target : operand + target;
+        __builtin_memcpy(&operand, operand_bytes, 4);
+        const uint32_t target = static_cast<uint32_t>(offset + at + 5);
+        if (IsEdgeByte(operand_bytes[Undo ? 0 : 3])) {
+            if (Undo) operand = __builtin_bswap32(operand) - target;
+            else operand += target;
             operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
-            __builtin_memcpy(code + i + 1, &operand, 4);
-            i += 5;
-        } else {
-            if (call) free_from = i + 4;
-            ++i;
+            if (!Undo) operand = __builtin_bswap32(operand);
+        } else if (IsEdgeByte(operand_bytes[Undo ? 3 : 0])) {
+            operand = __builtin_bswap32(operand);
         }
+        __builtin_memcpy(operand_bytes, &operand, 4);
+        i = at + 4;
     }
 }
 

@@ -127,32 +127,61 @@ TEST(StubUnpacking, CutStreamGivesFewerBytes) {
     EXPECT_LT(Inflated(packed.substr(0, packed.size() / 2), data.size()).size(), data.size());
 }
 
+// Calls, jumps and conditional jumps (E8, E9, 0F 8x) among other bytes,
+// their operands of each kind the filter tells apart: a near target (top
+// byte 00 or FF, converted), a far one whose first byte is 00 or FF
+// (reversed), and any other (left alone).
+std::string JumpLike(size_t size, uint32_t seed) {
+    std::string data;
+    while (data.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned kind = (seed >> 12) % 8;
+        uint32_t operand = seed * 2654435761u;
+        if (kind < 3) operand = (seed >> 20 & 1) ? operand | 0xFF000000u : operand & 0x00FFFFFFu;
+        else if (kind < 5) operand = (operand & 0xFFFFFF00u) | ((seed >> 20 & 1) ? 0xFF : 0x00) | 0x10000000u;
+        const char* opcodes[] = {"\xe8", "\xe9", "\x0f\x84", "\x0f\x8f"};
+        if (kind < 7) data += opcodes[(seed >> 22) % 4];
+        else data += static_cast<char>(seed >> 24);
+        data.append(reinterpret_cast<const char*>(&operand), kind < 7 ? 4 : 0);
+    }
+    return data;
+}
+
 TEST(StubUnpacking, CallFilterIsUndoneExactly) {
     for (const uint32_t seed : {1u, 2u, 3u}) {
-        const std::string original = ProgramLike(20000, seed) + std::string("\xe8\xff\xff\xff\xff\xe9", 6);
-        std::string code = original;
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(code.data());
-        stub_unpacking::FilterCalls(bytes, code.size(), 0x1000);
-        EXPECT_NE(code, original) << seed;
-        stub_unpacking::UnfilterCalls(bytes, code.size(), 0x1000);
-        EXPECT_TRUE(code == original) << seed;
+        for (const std::string& original : {ProgramLike(20000, seed) + std::string("\xe8\xff\xff\xff\xff\xe9", 6),
+                                            JumpLike(20000, seed) + std::string("\x0f\x85\x00\x01", 4)}) {
+            std::string code = original;
+            uint8_t* bytes = reinterpret_cast<uint8_t*>(code.data());
+            stub_unpacking::FilterCalls(bytes, code.size(), 0x1000);
+            EXPECT_NE(code, original) << seed;
+            stub_unpacking::UnfilterCalls(bytes, code.size(), 0x1000);
+            EXPECT_TRUE(code == original) << seed;
+        }
     }
 }
 
-// Code where a call's operand begins inside the operand of an E8 that is no
-// call (its top byte 3C is neither 00 nor FF): the call's converted low
-// byte lands where that E8's test reads, and the undoing must still not
-// take the E8 for a call. Every offset of the pair within the code, since
-// the converted bytes follow from where the call lies.
+// Code where a call's operand begins inside the operand of an opcode that
+// is no call or jump: the E8 of a far target (top byte 3C), and a 0F 8x
+// whose operand's first byte is 00 (reversed, so read back by its last
+// byte, where the call's first byte lies). The filter passes over those
+// operands whole and the undoing must do the same, whatever the converted
+// bytes are: every offset of the pair within the code, since they follow
+// from where the call lies.
 TEST(StubUnpacking, CallInsideAnOperandThatIsNoCallIsUndoneExactly) {
-    const std::string pair("\xc8\x75\xe8\x31\xf6\xe8\x3c\xfd\xff\xff\xe9\x05\x02\x00\x00", 15);
-    for (uint64_t offset = 0; offset < 0x200; ++offset) {
-        const std::string original = std::string("\x90\x90\x90", 3) + pair + std::string(8, '\x90');
-        std::string code = original;
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(code.data());
-        stub_unpacking::FilterCalls(bytes, code.size(), offset);
-        stub_unpacking::UnfilterCalls(bytes, code.size(), offset);
-        ASSERT_TRUE(code == original) << offset;
+    const std::string pairs[] = {
+        std::string("\xc8\x75\xe8\x31\xf6\xe8\x3c\xfd\xff\xff\xe9\x05\x02\x00\x00", 15),
+        std::string("\xc8\x0f\x85\x00\xf6\x3c\xe8\x00\xfd\xff\xff\xe9\x05\x02\x00\x00", 16),
+    };
+    for (const std::string& pair : pairs) {
+        for (uint64_t offset = 0; offset < 0x200; ++offset) {
+            const std::string original = std::string("\x90\x90\x90", 3) + pair + std::string(8, '\x90');
+            std::string code = original;
+            uint8_t* bytes = reinterpret_cast<uint8_t*>(code.data());
+            stub_unpacking::FilterCalls(bytes, code.size(), offset);
+            stub_unpacking::UnfilterCalls(bytes, code.size(), offset);
+            ASSERT_TRUE(code == original) << offset;
+        }
     }
 }
 }  // namespace
