@@ -17,7 +17,7 @@ void GoToPage() {
     SetCursor(11, 28);
     PrintAt("Go to what page ? ", BarColour);
     SetCursor(11, 46);
-    std::string field = "    ";
+    std::string field = Blanks(4);
     EditField(field, BarColour);
     // Clicks made while the field was edited are not seen later; a button
     // still held is.

@@ -59,7 +59,8 @@ void DrawPageDisplay(int page) {
     const ReadingSettings& settings = *Settings;
     if (TopicMode) return;
     SetCursor(1, settings.page_display_column);
-    std::string display = settings.page_label;
+    std::string display;
+    display += settings.page_label;
     display += NumberText(page);
     if (settings.page_count_shown) {
         display += '/';

@@ -141,7 +141,8 @@ void AppendLack(std::string& out, int lack, const char* unit, const char* direct
 
 // What the terminal lacks and the way out, in words wrapped to its width.
 void PresentNotice(std::string& out) {
-    std::string text = "KIVO needs 80 x 25, this terminal is ";
+    std::string text;
+    text += "KIVO needs 80 x 25, this terminal is ";
     AppendNumber(text, terminal_columns);
     text += " x ";
     AppendNumber(text, terminal_rows);
