@@ -30,7 +30,6 @@ void GoToPage() {
     if (TopicMode) return;
 
     // Beyond the furthest page reached the text is read forward; it may end
-    // before the page asked for.
+    // before the page asked for (the pages read are then the furthest).
     ReachPage(static_cast<int>(page));
-    if (CurrentPage > LastPage) LastPage = CurrentPage;
 }

@@ -43,7 +43,6 @@ void ShowFirstPage(int64_t origin) {
 }
 
 void StartReader(const std::string& own_file, const std::string& command_tail) {
-    PageStarts.clear();  // no page start known yet
     BeginReading();
 
     int mode = 0, page = 0, page_bytes = 0, rows = 0, columns = 0;
