@@ -23,7 +23,6 @@ namespace {
 constexpr uint64_t PageSize = 4096;
 // Passes of zopfli's search: more than 60 save a byte or two.
 constexpr int CompressionPasses = 60;
-using stub_unpacking::ParametersMagic;
 using stub_unpacking::UnpackParameters;
 
 struct Program {
@@ -49,6 +48,27 @@ bool ReadProgram(const std::string& file, Program& program, std::string& error, 
             return error = std::string(what) + " is truncated", false;
     }
     return true;
+}
+
+// The address of a symbol of the program's symbol table, 0 when it has none.
+uint64_t SymbolAddress(const std::string& file, const char* name) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.data(), sizeof header);
+    if (header.e_shoff == 0 || header.e_shoff + uint64_t{header.e_shnum} * sizeof(Elf64_Shdr) > file.size()) return 0;
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    std::memcpy(sections.data(), file.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    for (const Elf64_Shdr& table : sections) {
+        if (table.sh_type != SHT_SYMTAB || table.sh_link >= sections.size()) continue;
+        const Elf64_Shdr& names = sections[table.sh_link];
+        const uint64_t end = std::min<uint64_t>(table.sh_offset + table.sh_size, file.size());
+        for (uint64_t at = table.sh_offset; at + sizeof(Elf64_Sym) <= end; at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, file.data() + at, sizeof symbol);
+            const uint64_t name_at = names.sh_offset + symbol.st_name;
+            if (name_at < file.size() && std::strcmp(file.c_str() + name_at, name) == 0) return symbol.st_value;
+        }
+    }
+    return 0;
 }
 
 uint64_t PageFloor(uint64_t address) { return address & ~(PageSize - 1); }
@@ -143,8 +163,9 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
     Elf64_Phdr& segment = *loads[0];
     std::string bytes = unpacker.substr(0, segment.p_filesz);
     const uint64_t base = segment.p_vaddr;
-    const size_t parameters_at = bytes.find(std::string(reinterpret_cast<const char*>(&ParametersMagic), 8));
-    if (parameters_at == std::string::npos || parameters_at + sizeof(UnpackParameters) > bytes.size())
+    const uint64_t parameters_address = SymbolAddress(unpacker, "kivo_unpack_parameters");
+    const uint64_t parameters_at = parameters_address - base;
+    if (parameters_address < base || parameters_at + sizeof(UnpackParameters) > bytes.size())
         return error = "the unpacker's parameters are not in it", false;
     stub.unpacker_bytes = bytes.size();
     stub.fields_at = bytes.size();
@@ -160,10 +181,10 @@ bool PackReader(const std::string& reader, const std::string& unpacker, PackedSt
         return static_cast<uint32_t>(value);
     };
     const UnpackParameters parameters = {
-        ParametersMagic, low(base + packed_at), low(packed.size()), low(region), low(region_end - region),
+        low(base + packed_at), low(packed.size()), low(region), low(region_end - region),
         low(image.size()), low(code_start), low(code_end - code_start), low(code_pages),
         low(code_pages_end - code_pages), low(base + stub.fields_at), low(region + fields_in_image),
-        low(placeholders.size()), low(program.header.e_entry), 0};
+        low(placeholders.size()), low(program.header.e_entry)};
     if (!fits) return error = "the stub's addresses lie beyond 4 GiB", false;
     std::memcpy(bytes.data() + parameters_at, &parameters, sizeof parameters);
     segment.p_filesz = segment.p_memsz = bytes.size();

@@ -181,12 +181,11 @@ inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { Conve
 inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { ConvertCalls<false>(code, size, offset); }
 
 // Filled in by the sealing step (seal_stub), which finds the structure in
-// the unpacker by its magic number. Addresses are those of the running stub;
+// the unpacker by its symbol (kivo_unpack_parameters). Addresses are those
+// of the running stub;
 // both programs lie in the low 4 GiB (they are linked at fixed addresses
 // there), so each value takes 32 bits, which keeps the unpacker short.
-constexpr uint64_t ParametersMagic = 0x4b49564f554e504bull;
 struct UnpackParameters {
-    uint64_t magic;
     uint32_t packed;        // the compressed image
     uint32_t packed_size;
     uint32_t region;        // where the reader's segments lie, page-aligned
@@ -200,7 +199,6 @@ struct UnpackParameters {
     uint32_t fields_to;     // the reader's field storage
     uint32_t fields_size;
     uint32_t entry;
-    uint32_t unused;        // to a multiple of 8 bytes
 };
 
 }  // namespace stub_unpacking

@@ -13,16 +13,14 @@
 using stub_unpacking::UnpackParameters;
 extern "C" const UnpackParameters kivo_unpack_parameters;
 // The structure lives in the code segment, its values unknown to the
-// compiler, so that sealing can set them: the magic number
-// (ParametersMagic), then 14 fields of 32 bits.
-static_assert(sizeof(UnpackParameters) == 8 + 14 * 4);
+// compiler, so that sealing can set them: 13 fields of 32 bits.
+static_assert(sizeof(UnpackParameters) == 13 * 4);
 asm(R"(
     .section .rodata
     .balign 4
     .globl kivo_unpack_parameters
 kivo_unpack_parameters:
-    .quad 0x4b49564f554e504b
-    .zero 14 * 4
+    .zero 13 * 4
 )");
 
 namespace {
@@ -53,9 +51,12 @@ extern "C" uint64_t kivo_unpack() {
         p.image_size)
         Fail();
     stub_unpacking::UnfilterCalls(At<uint8_t>(p.filter_start), p.filter_size, p.filter_start - p.region);
+    // The plain fields into the reader's storage for them (rep movsb: the
+    // shortest copy).
     const uint8_t* from = At<const uint8_t>(p.fields_from);
     uint8_t* to = At<uint8_t>(p.fields_to);
-    for (uint32_t i = 0; i < p.fields_size; ++i) to[i] = from[i];
+    uint64_t count = p.fields_size;
+    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
     if (SystemCall(SYS_mprotect, p.code_pages, p.code_pages_size, PROT_READ | PROT_EXEC) != 0) Fail();
     return p.entry;
 }
