@@ -53,13 +53,15 @@ std::string UpperCase(const std::string& text) {
     return result;
 }
 
-std::string Trim(const std::string& text) {
+std::string_view Trimmed(std::string_view text) {
     size_t first = 0;
     while (first < text.size() && IsBlankOrNul(text[first])) ++first;
     size_t end = text.size();
     while (end > first && IsBlankOrNul(text[end - 1])) --end;
-    return text.substr(first, end - first);
+    return std::string_view(text.data() + first, end - first);
 }
+
+std::string Trim(const std::string& text) { return std::string(Trimmed(text)); }
 
 std::string TrimRight(const std::string& text) {
     size_t end = text.size();

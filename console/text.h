@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 std::string Left(const std::string& text, int n);
 std::string Right(const std::string& text, int n);
@@ -14,6 +15,7 @@ std::string RepeatChar(int n, const std::string& text);
 std::string UpperCase(const std::string& text);
 char UpperChar(char ch);  // a to z to A to Z, every other byte as it is
 std::string Trim(const std::string& text);       // blanks and NULs, both ends
+std::string_view Trimmed(std::string_view text);  // the same, without a copy
 std::string TrimRight(const std::string& text);  // blanks and NULs, right end
 std::string NumberText(int64_t number);
 // The decimal digits of number at out, no sign; returns their end. The one

@@ -55,7 +55,7 @@ void StartReader(const std::string& own_file, const std::string& command_tail) {
     // Cleared and appended to: the reader has no other use for a string's
     // assignment.
     DocumentName.clear();
-    DocumentName += Trim(NameField());
+    DocumentName += Trimmed(NameField());
     PageCountText.clear();
     PageCountText += PageCountField();
     StartOffset = OffsetFromCommandTail(command_tail);
