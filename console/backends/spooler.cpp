@@ -207,8 +207,8 @@ bool Submit(const char* format_option, const std::string& bytes, int64_t deadlin
         if (PrintedTextIsUtf8) {
             // Each line (ended by CR LF) as the screen shows its row.
             for (size_t at = 0, end; at < bytes.size(); at = end + 2) {
-                end = bytes.find("\r\n", at);
-                if (end == std::string::npos) end = bytes.size();
+                for (end = at; end + 1 < bytes.size() && (bytes[end] != '\r' || bytes[end + 1] != '\n');) ++end;
+                if (end + 1 >= bytes.size()) end = bytes.size();
                 AppendUtf8RowText(text, bytes.data() + at, end - at);
                 if (end < bytes.size()) text += "\r\n";
             }

@@ -127,11 +127,14 @@ TEST_F(SpoolerTest, RawSetWithLpoptionsSendsTheBytesUnchanged) {
     EXPECT_EQ(cups_.SpooledDocument(static_cast<int>(formats.size())), PcLine + "\r\n");
 }
 
-// A row of a UTF-8 text with tabs: a queue that takes text gets it as the
-// screen shows it, UTF-8 with the tabs expanded to columns of 8; a queue
-// set raw gets the bytes unchanged.
+// Rows of a UTF-8 text with tabs: a queue that takes text gets them as the
+// screen shows them, UTF-8 with the tabs expanded to columns of 8 (a CR
+// within a row is a glyph of its own, only CR LF ends a row); a queue set
+// raw gets the bytes unchanged.
 const std::string Utf8Line = "\tTabbed caf\xc3\xa9\t\xe4\xb8\xad wide\x01";
 const std::string Utf8LineShown = "        Tabbed caf\xc3\xa9     \xe4\xb8\xad wide\xe2\x98\xba\r\n";
+const std::string Utf8SecondLine = "CR\rwithin";
+const std::string Utf8SecondLineShown = "CR\xe2\x99\xaawithin\r\n";
 
 TEST_F(SpoolerTest, Utf8RowsGoAsShownOrRawAsTheyAre) {
     REQUIRE_OR_SKIP(cups_.AddConvertingQueue(), "no converting queue: " + cups_.why_unavailable());
@@ -141,8 +144,8 @@ TEST_F(SpoolerTest, Utf8RowsGoAsShownOrRawAsTheyAre) {
         const char* format;
         std::string spooled;
     } cases[] = {
-        {false, "text/plain", Utf8LineShown},
-        {true, "application/vnd.cups-raw", Utf8Line + "\r\n"},
+        {false, "text/plain", Utf8LineShown + Utf8SecondLineShown},
+        {true, "application/vnd.cups-raw", Utf8Line + "\r\n" + Utf8SecondLine + "\r\n"},
     };
     PrintedTextIsUtf8 = true;
     for (const Case& c : cases) {
@@ -152,6 +155,7 @@ TEST_F(SpoolerTest, Utf8RowsGoAsShownOrRawAsTheyAre) {
         }
         ASSERT_EQ(PrinterReady(1), -1);
         PrinterWriteLine(Utf8Line);
+        PrinterWriteLine(Utf8SecondLine);
         PrinterEndJob();
         const std::vector<std::string> formats = cups_.DocumentFormats(c.raw ? 2u : 1u);
         ASSERT_EQ(formats.size(), c.raw ? 2u : 1u) << c.raw;
