@@ -48,7 +48,7 @@ void ResetPageIndex(int64_t first_page) {
 
 // A PC text's rows are cut at 128 bytes, a UTF-8 text's at 128 columns.
 std::string_view ReadRow() {
-    return Utf8Text ? NextRow(DocumentHandle, Utf8RowWindow, Utf8RowFit) : NextLine(DocumentHandle, LineBufferLength);
+    return Utf8Text ? NextRow(DocumentHandle, Utf8RowWindow, Utf8RowFit) : NextLine(DocumentHandle, LineBuffer.size());
 }
 
 void ReadPage() {

@@ -37,8 +37,6 @@ int64_t PageStart(int page);
 extern int LastPage;
 extern int CurrentPage;
 extern std::string (&PageLines)[PageRows];  // row r shown on screen row r + 1
-// LineBufferLength blanks from start on: the longest piece of a PC text's
-// line that one read returns.
 extern std::string& LineBuffer;
 
 // Starts the index for a file whose first page begins at first_page.
