@@ -14,24 +14,14 @@ extern "C" {
 char** __environ = nullptr;
 extern char** environ __attribute__((alias("__environ")));
 void* __dso_handle = &__dso_handle;
-
-extern void (*__preinit_array_start[])(int, char**, char**) __attribute__((visibility("hidden")));
-extern void (*__preinit_array_end[])(int, char**, char**) __attribute__((visibility("hidden")));
-extern void (*__init_array_start[])(int, char**, char**) __attribute__((visibility("hidden")));
-extern void (*__init_array_end[])(int, char**, char**) __attribute__((visibility("hidden")));
-
-// Called by _start with the initial stack: sets the environment and runs
-// the static constructors; _start then calls main and exit.
-void kivo_stub_start(int argc, char** argv, char** envp) {
-    __environ = envp;
-    for (auto* init = __preinit_array_start; init != __preinit_array_end; ++init) (*init)(argc, argv, envp);
-    for (auto* init = __init_array_start; init != __init_array_end; ++init) (*init)(argc, argv, envp);
-}
 }
 
 // The kernel starts the program with argc, the arguments and the
-// environment on the stack and no return address; the stack is aligned to
-// 16 bytes for the calls.
+// environment on the stack and no return address. _start sets the
+// environment, runs the static constructors (the program has no others
+// than those of .init_array; none takes the arguments that ELF offers
+// them), then calls main and exit, with the stack aligned to 16 bytes for
+// the calls.
 asm(R"(
     .text
     .globl _start
@@ -42,11 +32,14 @@ _start:
     lea 8(%rsp), %r13
     lea 16(%rsp,%r12,8), %r14
     and $-16, %rsp
-    mov %r12d, %edi
-    mov %r13, %rsi
-    mov %r14, %rdx
-    call kivo_stub_start
-    mov %r12d, %edi
+    mov %r14, __environ(%rip)
+    mov $__init_array_start, %ebx
+1:  cmp $__init_array_end, %ebx
+    je 2f
+    call *(%rbx)
+    add $8, %ebx
+    jmp 1b
+2:  mov %r12d, %edi
     mov %r13, %rsi
     mov %r14, %rdx
     call main
