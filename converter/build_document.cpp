@@ -13,6 +13,7 @@
 #include "converter_state.h"
 #include "files/directories.h"
 #include "files/own_file.h"
+#include "files/block_relay.h"
 #include "files/host_paths.h"
 #include "files/unnamed_document.h"
 #include "files/dos_names.h"
@@ -29,7 +30,7 @@
 
 using namespace converter;  // the run state
 
-BuildServices DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytes};
+BuildServices DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytesOnServer};
 
 namespace {
 const char* const StubNamePlaceholder = "    KIVO.EXE";
@@ -61,30 +62,39 @@ void ShowFailure(Failure failure) {
 constexpr int64_t ShortestTalliedStretch = int64_t{16} << 20;
 
 // The text of the source through the program from position on, block by
-// block, taken into tallies on the way when they are given, and written
-// unless it is in the document already; the failure when a block cannot
-// be read or written. Blocks end where the document's offsets are whole
-// blocks: after the first, every write fills whole pages of the document,
-// whatever the stub's length (about a tenth faster where it is not a page
-// multiple).
-static_assert(CopyBlock <= static_cast<int64_t>(FileBlockBytes), "a block fits the copy buffer");
-Failure CopyThroughProgram(int source, int target, int64_t position, int64_t size,
-                           TextTallies* tallies, bool write) {
+// block, taken into tallies on the way when they are given: a second thread
+// reads each block and takes it while this one writes the block before it
+// (the writes stay on this thread, where the signals that end the program
+// are handled). The failure when a block cannot be read or written. Blocks
+// end where the document's offsets are whole blocks: after the first, every
+// write fills whole pages of the document, whatever the stub's length
+// (about a tenth faster where it is not a page multiple).
+static_assert(CopyBlock <= static_cast<int64_t>(RelayBlockBytes), "a block fits the ring");
+Failure CopyThroughProgram(int source, int target, int64_t position, int64_t size, TextTallies* tallies) {
     // The kernel's copy leaves the document's position after the stub.
-    if (write && position > 0) {
+    if (position > 0) {
         SeekFile(target, StubSize + position);
         if (FileError != 0) return Failure::Target;
     }
-    for (int64_t length = 0; position < size; position += length) {
-        length = CopyBlock - (StubSize + position) % CopyBlock;
-        if (length > size - position) length = size - position;
-        const size_t bytes = static_cast<size_t>(length);
-        const char* block = ReadFileBlock(source, position, bytes);
-        if (block == nullptr) return Failure::Source;
-        if (tallies != nullptr) tallies->Add(block, bytes);
-        if (write && !DocumentServices.WriteTarget(target, block, bytes)) return Failure::Target;
+    BlockRelay reading;
+    reading.fd = source;
+    reading.begin = position;
+    reading.end = size;
+    reading.block = CopyBlock;
+    reading.phase = StubSize;
+    if (tallies != nullptr) {
+        reading.take = TallyBlock;
+        reading.context = tallies;
     }
-    return Failure::None;
+    StartBlockRelay(reading);
+    size_t bytes = 0;
+    while (const char* block = NextRelayedBlock(reading, bytes)) {
+        if (!DocumentServices.WriteTarget(target, block, bytes)) {
+            EndBlockRelay(reading);
+            return Failure::Target;
+        }
+    }
+    return EndBlockRelay(reading) ? Failure::None : Failure::Source;
 }
 
 // The kernel's copy of the text from position up to end, position moving
@@ -114,11 +124,12 @@ Failure CopyInKernel(int source, int target, int64_t& position, int64_t end, boo
 
 // The text after the stub, taken into tallies. Where the file system
 // shares the source's extents with the document, the text is not copied
-// at all and is only read, on several threads. Else the kernel copies it,
-// page cache to page cache, while a second thread reads it from the
-// source's pages in the cache; the first block tells whether the kernel
-// copies between these two files at all, and where it does not, the
-// program copies the text and reads it on the way.
+// at all and is only read, on several threads. Where the kernel copies it
+// (a network file system's server), a second thread reads it meanwhile;
+// the first block tells whether the kernel copies between these two files
+// at all. Elsewhere the program copies the text, read and taken on one
+// thread, written on this one: on a local file system that is faster than
+// the kernel's copy, page cache to page cache on one processor.
 Failure CopyText(int source, int target, int64_t size, TextTallies& tallies) {
     AdviseSequentialRead(source);
     if (DocumentServices.ShareText != nullptr && DocumentServices.ShareText(source, target, StubSize, size))
@@ -130,7 +141,7 @@ Failure CopyText(int source, int target, int64_t size, TextTallies& tallies) {
         const Failure first = CopyInKernel(source, target, position, first_block, refused);
         if (first != Failure::None) return first;
     }
-    if (refused) return CopyThroughProgram(source, target, position, size, &tallies, true);
+    if (refused) return CopyThroughProgram(source, target, position, size, &tallies);
     FileScan reading;
     reading.fd = source;
     reading.end = size;
@@ -139,7 +150,7 @@ Failure CopyText(int source, int target, int64_t size, TextTallies& tallies) {
     StartFileScan(reading);
     Failure failure = CopyInKernel(source, target, position, size, refused);
     if (failure == Failure::None && refused)
-        failure = CopyThroughProgram(source, target, position, size, nullptr, true);
+        failure = CopyThroughProgram(source, target, position, size, nullptr);
     if (failure != Failure::None) {
         StopFileScan(reading);
         return failure;
@@ -188,7 +199,7 @@ Failure WriteDocument(const std::string& source_path, int64_t size, TextKind& ki
 }
 }  // namespace
 
-void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytes}; }
+void ResetBuildServices() { DocumentServices = {DiskFree, WriteAllBytes, ShareFileBytes, CopyFileBytesOnServer}; }
 
 std::string NameFieldText(const std::string& target_name) {
     const size_t separator = target_name.find_last_of("\\/");

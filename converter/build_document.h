@@ -28,14 +28,16 @@ struct BuildServices {
     // it, where the file system can share the source's extents; false where
     // it cannot, and the text is copied block by block. May be null.
     bool (*ShareText)(int source, int target, int64_t target_offset, int64_t size);
-    // Copies up to size bytes of the text inside the kernel (CopyFileBytes):
-    // the bytes copied, 0 at the source's end, -1 with errno. May be null,
-    // and the text is copied through the program.
+    // Copies up to size bytes of the text inside the kernel (by default
+    // CopyFileBytesOnServer: only where a network file system copies on its
+    // server): the bytes copied, 0 at the source's end, -1 with errno. May
+    // be null or refuse, and the text is copied through the program.
     int64_t (*CopyInKernel)(int source, int64_t source_offset, int target, int64_t target_offset,
                             int64_t size);
 };
 extern BuildServices DocumentServices;
-// The default services (DiskFree, plain writes, shared extents, the kernel's copy).
+// The default services (DiskFree, plain writes, shared extents, the
+// kernel's copy on a network file system's server).
 void ResetBuildServices();
 
 // The stub's twelve-character name field for a target: its name without

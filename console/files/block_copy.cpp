@@ -10,6 +10,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,18 +23,6 @@ alignas(4096) char copy_buffer[FileBlockBytes];
 constexpr size_t ScanBlockBytes = size_t{1} << 18;
 alignas(4096) char scan_buffers[MaxFileScans][ScanBlockBytes];
 bool buffer_taken[MaxFileScans] = {};
-
-// Fills buffer with size bytes from offset of fd; false when fewer came.
-bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
 
 void RunScan(FileScan& scan) {
     for (int64_t position = scan.begin; position < scan.end; ) {
@@ -53,6 +42,17 @@ void* ScanThread(void* argument) {
     return nullptr;
 }
 }  // namespace
+
+bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
 
 void AdviseSequentialRead(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
 
@@ -88,6 +88,26 @@ int64_t CopyFileBytes(int source, int64_t source_offset, int target, int64_t tar
         const ssize_t copied = copy_file_range(source, &in, target, &out, static_cast<size_t>(size), 0);
         if (copied >= 0 || errno != EINTR) return copied;
     }
+}
+
+namespace {
+// File systems whose copy_file_range copies on the server.
+bool CopiesOnServer(long type) {
+    constexpr long Nfs = 0x6969, Smb2 = 0xFE534D42, Cifs = 0xFF534D42, Ceph = 0x00C36400;
+    return type == Nfs || type == Smb2 || type == Cifs || type == Ceph;
+}
+}  // namespace
+
+int64_t CopyFileBytesOnServer(int source, int64_t source_offset, int target, int64_t target_offset,
+                              int64_t size) {
+    struct statfs from {}, to {};
+    if (fstatfs(source, &from) != 0 || fstatfs(target, &to) != 0 ||
+        static_cast<long>(from.f_type) != static_cast<long>(to.f_type) ||
+        !CopiesOnServer(static_cast<long>(from.f_type))) {
+        errno = EXDEV;
+        return -1;
+    }
+    return CopyFileBytes(source, source_offset, target, target_offset, size);
 }
 
 bool KernelCannotCopy(int error) {

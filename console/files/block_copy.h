@@ -16,6 +16,9 @@ constexpr size_t FileBlockBytes = size_t{1} << 20;
 // Tells the system that fd is about to be read from start to end once, so
 // that it reads ahead generously.
 void AdviseSequentialRead(int fd);
+// Fills buffer with size bytes from offset of fd, without moving fd's
+// position; false when fewer came (the file ends early or reading fails).
+bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size);
 // Reads exactly size bytes (at most FileBlockBytes) from offset of fd into
 // the copy buffer, without moving fd's position; the bytes, or nullptr when
 // fewer could be read (the file ends early or reading fails).
@@ -31,6 +34,13 @@ bool ShareFileBytes(int source, int target, int64_t target_offset, int64_t size)
 // Neither file's position moves.
 int64_t CopyFileBytes(int source, int64_t source_offset, int target, int64_t target_offset,
                       int64_t size);
+// CopyFileBytes where the source's file system copies on its server (NFS,
+// SMB, Ceph) and the target is on one of the same kind: the text then
+// crosses the network once, to be read, instead of twice. Elsewhere it
+// refuses with EXDEV: there the kernel copies page cache to page cache on
+// one processor, slower than reading on one thread and writing on another.
+int64_t CopyFileBytesOnServer(int source, int64_t source_offset, int target, int64_t target_offset,
+                              int64_t size);
 // Whether errno after a failed CopyFileBytes says that the kernel does not
 // copy between these two files (other file systems, a kernel without the
 // call), so that the program must copy the bytes itself.

@@ -1,0 +1,117 @@
+// Blocks relayed from a reading thread: the ring's buffers are page-aligned
+// (reads into a buffer off a page boundary run several times slower); the
+// two threads wait for each other on the counts of blocks read and given
+// back (futex waits, no lock), each count written only by its own side.
+#include "files/block_relay.h"
+
+#include <climits>
+#include <csignal>
+
+#include "files/block_copy.h"
+
+namespace {
+alignas(4096) char ring[RelayBlocks][RelayBlockBytes];
+
+// The next block's size from offset: up to where phase + offset is a whole
+// block, or to the end.
+size_t BlockSize(const BlockRelay& reading, int64_t offset) {
+    int64_t size = reading.block - (reading.phase + offset) % reading.block;
+    if (size > reading.end - offset) size = reading.end - offset;
+    return static_cast<size_t>(size);
+}
+
+// Reads block `index` at offset into its buffer and takes it; false when
+// the file could not be read there.
+bool ReadBlock(BlockRelay& reading, int index, int64_t offset) {
+    char* buffer = ring[index % RelayBlocks];
+    const size_t size = BlockSize(reading, offset);
+    if (!ReadExactly(reading.fd, buffer, offset, size)) return false;
+    if (reading.take != nullptr) reading.take(reading.context, buffer, size);
+    reading.sizes[index % RelayBlocks] = size;
+    return true;
+}
+
+void RunReading(BlockRelay& reading) {
+    int index = 0;
+    bool complete = true;
+    for (int64_t offset = reading.begin; offset < reading.end; ++index) {
+        // The buffer is free once the writer has given back the block that
+        // was in it.
+        for (int given = reading.released.load(std::memory_order_acquire);
+             given <= index - RelayBlocks && !reading.stop.load(std::memory_order_relaxed);
+             given = reading.released.load(std::memory_order_acquire))
+            reading.released.wait(given, std::memory_order_acquire);
+        if (reading.stop.load(std::memory_order_relaxed) || !ReadBlock(reading, index, offset)) {
+            complete = false;
+            break;
+        }
+        offset += static_cast<int64_t>(reading.sizes[index % RelayBlocks]);
+        reading.read.store(2 * (index + 1), std::memory_order_release);
+        reading.read.notify_one();
+    }
+    reading.complete = complete;
+    reading.read.store(2 * index + 1, std::memory_order_release);
+    reading.read.notify_one();
+}
+
+void* ReadingThread(void* argument) {
+    RunReading(*static_cast<BlockRelay*>(argument));
+    return nullptr;
+}
+}  // namespace
+
+void StartBlockRelay(BlockRelay& reading) {
+    reading.read.store(0);
+    reading.released.store(0);
+    reading.stop.store(false);
+    reading.complete = false;
+    reading.handed = 0;
+    reading.position = reading.begin;
+    // The thread starts with every signal blocked, so that the signals that
+    // end the program reach the handlers on the thread that writes.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    reading.started = pthread_create(&reading.thread, nullptr, ReadingThread, &reading) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+const char* NextRelayedBlock(BlockRelay& reading, size_t& size) {
+    size = 0;
+    const int index = reading.handed;
+    if (!reading.started) {
+        // No thread: the block is read here, into the one buffer.
+        if (reading.position >= reading.end) {
+            reading.complete = true;
+            return nullptr;
+        }
+        if (!ReadBlock(reading, 0, reading.position)) return nullptr;
+        size = reading.sizes[0];
+        reading.position += static_cast<int64_t>(size);
+        return ring[0];
+    }
+    if (index > 0) {
+        reading.released.store(index, std::memory_order_release);
+        reading.released.notify_one();
+    }
+    int state = reading.read.load(std::memory_order_acquire);
+    while (state / 2 <= index && (state & 1) == 0) {
+        reading.read.wait(state, std::memory_order_acquire);
+        state = reading.read.load(std::memory_order_acquire);
+    }
+    if (state / 2 <= index) return nullptr;  // the reading has ended before this block
+    reading.handed = index + 1;
+    size = reading.sizes[index % RelayBlocks];
+    return ring[index % RelayBlocks];
+}
+
+bool EndBlockRelay(BlockRelay& reading) {
+    if (reading.started) {
+        reading.stop.store(true, std::memory_order_relaxed);
+        reading.released.store(INT_MAX, std::memory_order_release);
+        reading.released.notify_one();
+        pthread_join(reading.thread, nullptr);
+        reading.started = false;
+    }
+    return reading.complete;
+}
