@@ -104,10 +104,17 @@ void RelayHeldOutput() {
     }
 }
 
-// Reads what the child wrote; false at the end of its output.
+// Reads what the child wrote; false at the end of its output. It is read
+// into the model's queue, so the model takes it without a copy.
 bool ReadChild() {
-    char buffer[ReadSize];
-    const ssize_t n = read(ChildMaster(), buffer, sizeof buffer);
+    char own[ReadSize];
+    size_t room = 0;
+    char* buffer = ScreenModelSpace(room);
+    if (buffer == nullptr) {
+        buffer = own;
+        room = sizeof own;
+    }
+    const ssize_t n = read(ChildMaster(), buffer, room < ReadSize ? room : ReadSize);
     if (n > 0) {
         Relay(buffer, static_cast<size_t>(n));
         return true;

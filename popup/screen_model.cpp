@@ -1,17 +1,22 @@
 // The screen model on libvterm: a screen with both buffers, callbacks that
 // keep the cursor's visibility, shape and the alternate screen, and the
 // emulator's answers to queries thrown away (the real terminal answers).
-// The emulator runs on a thread of its own, behind the relay: output is
-// queued for it and taken in large pieces, so the relay never waits for
-// the emulator; whoever looks at the model first has it catch up with
-// everything queued, and waits until it has. Plain text that scrolls the
+// The emulator runs on a thread of its own, behind the relay: the relay
+// reads output into the model's ring and the thread takes it from there in
+// large pieces, so the relay never waits for the emulator; whoever looks at
+// the model first has it catch up with everything queued, and waits until
+// it has. Plain text that scrolls the
 // whole screen away is not drawn line by line (see FeedEmulator).
 #include "screen_model.h"
 
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,22 +33,27 @@ std::unique_ptr<ModeTracker> modes;
 bool utf8_output = true;
 int model_rows = 0, model_columns = 0;  // changed only while the model is idle
 
-// The queue between the relay and the model's thread. The thread takes it
-// once this much has come (or the model is looked at): the larger a piece,
-// the more of a long run of text it can skip. The relay waits only when the
-// model is QueueLimit behind.
+// The ring between the relay and the model's thread: one writer (the relay,
+// which reads the child's output straight into it), one reader (the
+// thread), each publishing how far it has come, so a read costs no lock
+// and no copy; the lock is only for sleeping and waking. The thread takes
+// what has come once PieceBytes have (or the model is looked at): the
+// larger a piece, the more of a long run of text it can skip. The relay
+// waits only when the model is a whole ring behind.
 constexpr size_t PieceBytes = size_t{1} << 20;
-constexpr size_t QueueLimit = size_t{16} << 20;
-std::mutex queue_lock;
+constexpr size_t RingBytes = size_t{4} << 20;
+std::unique_ptr<char[]> ring;
+std::atomic<uint64_t> written{0};  // bytes ever put into the ring
+std::atomic<uint64_t> taken{0};    // bytes ever fed to the emulator from it
+std::atomic<bool> model_waiting{false};  // the model's thread waits for work
+std::mutex wake_lock;
 std::condition_variable work_came;   // for the model's thread
-std::condition_variable queue_taken;  // for those who wait on the model
-std::string queued;                   // output the model's thread has not taken
-bool model_busy = false;              // the model's thread is feeding the emulator
-bool model_waiting = false;           // the model's thread waits for work
-bool model_stop = false;
-bool catch_up_asked = false;          // the model is looked at: take any piece
+std::condition_variable ring_taken;  // for those who wait on the model
+bool model_stop = false;             // these two under wake_lock
+bool catch_up_asked = false;         // the model is looked at: take any piece
 std::thread* model_thread = nullptr;  // never destroyed at exit while it runs
-std::string pending;                  // the piece the model's thread feeds
+
+uint64_t Queued() { return written.load() - taken.load(); }
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
     switch (prop) {
@@ -71,9 +81,7 @@ void WriteEmulator(const char* bytes, size_t size) {
 // only the part that stays visible is drawn: instead of the part before it
 // the emulator gets its colour changes and the cursor on the bottom row,
 // and the rest scrolls everything older away, as it would have.
-void FeedEmulator() {
-    const char* bytes = pending.data();
-    const size_t size = pending.size();
+void FeedEmulator(const char* bytes, size_t size) {
     const int rows = model_rows;
     size_t fed = 0, at = 0;
     while (at < size) {
@@ -100,27 +108,28 @@ void FeedEmulator() {
         at = end;
     }
     WriteEmulator(bytes + fed, size - fed);
-    pending.clear();
 }
 
-// The model's thread: takes all that is queued, feeds it, and again.
+// The model's thread: feeds what has come, up to the ring's end at a time,
+// and again.
 void RunModel() {
-    std::unique_lock<std::mutex> hold(queue_lock);
     for (;;) {
-        while (!model_stop && queued.size() < PieceBytes && !(catch_up_asked && !queued.empty())) {
+        {
+            std::unique_lock<std::mutex> hold(wake_lock);
+            // Said before looking at the ring: a relay that then adds a
+            // piece sees it and wakes the thread.
             model_waiting = true;
-            work_came.wait(hold);
+            work_came.wait(hold, [] { return model_stop || Queued() >= PieceBytes || (catch_up_asked && Queued() > 0); });
             model_waiting = false;
+            if (model_stop) return;
         }
-        if (model_stop) return;
-        pending.swap(queued);
-        model_busy = true;
-        hold.unlock();
-        queue_taken.notify_all();
-        FeedEmulator();
-        hold.lock();
-        model_busy = false;
-        if (queued.empty()) queue_taken.notify_all();
+        const uint64_t from = taken.load(), to = written.load();
+        const size_t at = static_cast<size_t>(from % RingBytes);
+        const size_t size = static_cast<size_t>(std::min<uint64_t>(to - from, RingBytes - at));
+        FeedEmulator(ring.get() + at, size);
+        taken.store(from + size);
+        std::lock_guard<std::mutex> hold(wake_lock);
+        ring_taken.notify_all();
     }
 }
 
@@ -128,19 +137,27 @@ void RunModel() {
 // thread has fed all that was queued. The thread is idle afterwards until
 // more is queued, so the model may be read and changed here.
 void CatchUp() {
-    std::unique_lock<std::mutex> hold(queue_lock);
-    if (queued.empty() && !model_busy) return;
+    if (Queued() == 0) return;
+    std::unique_lock<std::mutex> hold(wake_lock);
     catch_up_asked = true;
-    const bool wake = model_waiting;
-    hold.unlock();
-    if (wake) work_came.notify_one();
-    hold.lock();
-    queue_taken.wait(hold, [] { return queued.empty() && !model_busy; });
+    work_came.notify_one();
+    ring_taken.wait(hold, [] { return Queued() == 0; });
     catch_up_asked = false;
+}
+
+// Bytes put into the ring are the model thread's; it is woken when a piece
+// has come.
+void Publish(size_t count) {
+    written.store(written.load() + count);
+    if (model_waiting && Queued() >= PieceBytes) {
+        std::lock_guard<std::mutex> hold(wake_lock);
+        work_came.notify_one();
+    }
 }
 
 void StartModelThread() {
     model_stop = false;
+    catch_up_asked = false;
     // The thread takes no signals: they stay with the relay's thread, whose
     // handlers and wake-up pipe serve them.
     sigset_t all, before;
@@ -153,7 +170,7 @@ void StartModelThread() {
 void StopModelThread() {
     if (model_thread == nullptr) return;
     {
-        std::lock_guard<std::mutex> hold(queue_lock);
+        std::lock_guard<std::mutex> hold(wake_lock);
         model_stop = true;
     }
     work_came.notify_one();
@@ -180,8 +197,9 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     modes->Resize(rows);
     model_rows = rows;
     model_columns = columns;
-    pending.clear();
-    queued.clear();
+    if (ring == nullptr) ring = std::make_unique_for_overwrite<char[]>(RingBytes);
+    written = 0;
+    taken = 0;
     StartModelThread();
 }
 
@@ -193,14 +211,30 @@ void StopScreenModel() {
     modes.reset();
 }
 
+char* ScreenModelSpace(size_t& room) {
+    room = 0;
+    if (vt == nullptr) return nullptr;
+    if (Queued() == RingBytes) {
+        std::unique_lock<std::mutex> hold(wake_lock);
+        work_came.notify_one();
+        ring_taken.wait(hold, [] { return Queued() < RingBytes; });
+    }
+    const uint64_t end = written.load();
+    const size_t at = static_cast<size_t>(end % RingBytes);
+    room = std::min<size_t>(RingBytes - static_cast<size_t>(end - taken.load()), RingBytes - at);
+    return ring.get() + at;
+}
+
 void FeedScreenModel(const char* data, size_t size) {
-    if (vt == nullptr || size == 0) return;
-    std::unique_lock<std::mutex> hold(queue_lock);
-    if (queued.size() >= QueueLimit) queue_taken.wait(hold, [] { return queued.size() < QueueLimit; });
-    queued.append(data, size);
-    const bool wake = model_waiting && queued.size() >= PieceBytes;
-    hold.unlock();
-    if (wake) work_came.notify_one();
+    while (vt != nullptr && size > 0) {
+        size_t room = 0;
+        char* space = ScreenModelSpace(room);
+        const size_t count = std::min(size, room);
+        if (space != data) std::memcpy(space, data, count);  // else read into the space
+        Publish(count);
+        data += count;
+        size -= count;
+    }
 }
 
 size_t FeedScreenModelUntilGround(const char* data, size_t size) {

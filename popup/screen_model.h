@@ -11,6 +11,12 @@
 // A fresh model of the given size; utf8 as the terminal decodes its output.
 void StartScreenModel(int rows, int columns, bool utf8);
 void StopScreenModel();
+// Where the child's output may be read to be fed to the model without a
+// copy, and how many bytes fit there; waits while the model is a whole
+// queue behind. nullptr when there is no model.
+char* ScreenModelSpace(size_t& room);
+// Queues output for the model; bytes read into ScreenModelSpace are taken
+// where they lie.
 void FeedScreenModel(const char* data, size_t size);
 // Feeds bytes up to the first ground state; returns how many were fed.
 size_t FeedScreenModelUntilGround(const char* data, size_t size);
