@@ -129,20 +129,24 @@ bool RunClient(const char* const* argv, char* output, size_t used, size_t size, 
     return WaitClient(pid, deadline);
 }
 
-// out = the texts joined, cut to its size; without a formatter, which the
-// reader stub would carry for these few joins alone.
-void Join(char* out, size_t size, const char* first, const char* second = "", const char* third = "") {
+// out = the text, cut to its size.
+void CopyCut(char* out, size_t size, const char* text) {
     size_t used = 0;
-    for (const char* part : {first, second, third})
-        for (; *part != '\0' && used + 1 < size; ++part) out[used++] = *part;
+    for (; text[used] != '\0' && used + 1 < size; ++used) out[used] = text[used];
     out[used] = '\0';
 }
 
-// Whether a line of the answer starts with the two parts joined.
-bool HasLine(const char* answer, const char* first, const char* second) {
-    char line[320];
-    Join(line, sizeof line, "\n", first, second);
-    return std::strstr(answer, line) != nullptr;
+// Whether a line of the answer after its first starts with the three
+// parts in turn.
+bool HasLine(const char* answer, const char* first, const char* second, const char* third = "") {
+    for (const char* line = answer; (line = std::strchr(line, '\n')) != nullptr;) {
+        const char* at = ++line;
+        bool same = true;
+        for (const char* part : {first, second, third})
+            for (; same && *part != '\0'; ++part) same = *at++ == *part;
+        if (same) return true;
+    }
+    return false;
 }
 
 // Whether lpoptions lists `raw` as set for the destination (as
@@ -233,24 +237,22 @@ bool SpoolerReady() {
     char destination[256];
     const char* named = Destination();
     if (named) {
-        Join(destination, sizeof destination, named);
+        CopyCut(destination, sizeof destination, named);
     } else {
         const char* ask_default[] = {"lpstat", "-d", nullptr};
         if (!RunClient(ask_default, answer, 0, sizeof answer, deadline)) return false;
         // "system default destination: NAME"
         const char* at = std::strstr(answer, "destination: ");
         if (!at) return false;
-        Join(destination, sizeof destination, at + 13);
+        CopyCut(destination, sizeof destination, at + 13);
     }
     destination[std::strcspn(destination, "/ \n")] = '\0';  // without an instance
     if (!destination[0]) return false;
     const char* ask[] = {"lpstat", "-r", "-a", destination, "-p", destination, nullptr};
     answer[0] = '\n';
     if (!RunClient(ask, answer, 1, sizeof answer, deadline)) return false;
-    char printer_line[300];
-    Join(printer_line, sizeof printer_line, "printer ", destination);
     return HasLine(answer, "scheduler is running", "") && HasLine(answer, destination, " accepting requests") &&
-           !HasLine(answer, printer_line, " disabled");
+           !HasLine(answer, "printer ", destination, " disabled");
 }
 
 // The job's bytes build up here; SpoolerEndJob hands them to a feeder.
