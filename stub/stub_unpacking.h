@@ -93,14 +93,18 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
     uint8_t lengths[320];
     unsigned last;
     do {
-        last = z.Bits(1);
-        if (z.Bits(2) != 2) return pos;  // no dynamic codes: not the sealing's
+        // The block's header in one read: the last block's mark, the block
+        // kind, the counts of literal and length codes, of distance codes
+        // and of code length codes.
+        const unsigned header = z.Bits(17);
+        last = header & 1;
+        if ((header >> 1 & 3) != 2) return pos;  // no dynamic codes: not the sealing's
+        const unsigned literal_count = (header >> 3 & 31) + 257;
+        const unsigned distance_count = (header >> 8 & 31) + 1;
+        const unsigned length_codes = (header >> 13) + 4;
         // The code lengths, coded by a code of their own (alignas(1): the
         // order's array not padded to 16 bytes).
         alignas(1) static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-        const unsigned literal_count = z.Bits(5) + 257;
-        const unsigned distance_count = z.Bits(5) + 1;
-        const unsigned length_codes = z.Bits(4) + 4;
         uint8_t code_lengths[19] = {};
         for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<uint8_t>(z.Bits(3));
         Huffman length_code;
