@@ -223,7 +223,6 @@ bool WriteChildOutput(const char* bytes, size_t count) {
 
 void ExpectStatusAnswer() { awaited.Expect(AnswerKind::Status); }
 
-void StatusAnswered() { awaited.Answered(AnswerKind::Status); }
 
 bool AwaitingStatusAnswer() { return awaited.Awaiting(AnswerKind::Status); }
 
@@ -232,6 +231,8 @@ bool AnswerHeld() { return awaited.Held(); }
 std::string TakeHeldAnswer() { return awaited.TakeHeld(); }
 
 void TakeAnswers(std::string& bytes) { awaited.Take(bytes, Learn); }
+
+bool TakeAnswersAfterPopUp(std::string& bytes) { return awaited.TakeAfterPopUp(bytes, Learn); }
 
 bool TerminalSpeaksKeyboardProtocol() { return keyboard_protocol; }
 

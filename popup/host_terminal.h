@@ -46,10 +46,9 @@ bool WriteChildOutput(const char* bytes, size_t count);
 // Keys typed meanwhile are added to `typed`; answers still to come are
 // awaited (TakeAnswers).
 bool AskTerminal(int& row, int& column, std::string& typed);
-// The status question asked after a pop-up: awaited from now on; its answer
-// came (found among the mouse reports); whether it is still awaited.
+// The status question asked after a pop-up: awaited from now on; whether
+// it is still awaited.
 void ExpectStatusAnswer();
-void StatusAnswered();
 bool AwaitingStatusAnswer();
 // The start of an answer held back until the rest comes; given back as
 // keys when no more comes.
@@ -58,6 +57,10 @@ std::string TakeHeldAnswer();
 // Takes the answers to kivopop's questions out of terminal input, whenever
 // they come, and learns from them.
 void TakeAnswers(std::string& bytes);
+// The same while the pop-up's mouse reports are on their way: they are
+// taken out too, up to the status answer (true when it came); one cut off
+// at the end is held back as a cut answer is.
+bool TakeAnswersAfterPopUp(std::string& bytes);
 // What the terminal said of its alternate screen (mode 1049): 1 it has
 // one, 0 it has none, -1 it did not say.
 int TerminalAltScreenAnswer();

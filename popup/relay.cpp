@@ -43,15 +43,15 @@ int64_t escape_until = 0;   // a held ESC goes to the child then
 constexpr int PopUpReportsMs = AnswerWaitMs;
 int64_t pop_up_reports_until = 0;
 
-// Takes the pop-up's late mouse reports out while they are awaited, and
-// every answer to kivopop's own questions whenever it comes.
+// Takes the pop-up's late mouse reports out while they are awaited (one
+// cut between two reads too), and every answer to kivopop's own questions
+// whenever it comes.
 void DropAwaitedReports(std::string& bytes) {
     if (pop_up_reports_until != 0 && MonotonicMs() > pop_up_reports_until) pop_up_reports_until = 0;
-    if (pop_up_reports_until != 0 && DropPopUpReports(bytes)) {
+    if (pop_up_reports_until == 0)
+        TakeAnswers(bytes);
+    else if (TakeAnswersAfterPopUp(bytes))
         pop_up_reports_until = 0;
-        StatusAnswered();
-    }
-    TakeAnswers(bytes);
 }
 
 bool ServeHostSignals() {

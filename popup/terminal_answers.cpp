@@ -31,6 +31,22 @@ bool DropPopUpReports(std::string& bytes) {
     return false;
 }
 
+size_t CutReportAt(const std::string& bytes) {
+    const size_t at = bytes.rfind('\x1b');
+    // The longest report, CSI < b ; x ; y M with numbers of four digits, has 18 bytes.
+    if (at == std::string::npos || bytes.size() - at >= 18) return std::string::npos;
+    if (at + 2 >= bytes.size()) return bytes.size() == at + 1 || bytes[at + 1] == '[' ? at : std::string::npos;
+    if (bytes[at + 1] != '[') return std::string::npos;
+    if (bytes[at + 2] == 'M') return bytes.size() - at < 6 ? at : std::string::npos;  // X10: three bytes to come
+    int separators = 0;
+    for (size_t index = bytes[at + 2] == '<' ? at + 3 : at + 2; index < bytes.size(); ++index) {
+        const char c = bytes[index];
+        if (c == ';' && ++separators <= 2) continue;
+        if (c < '0' || c > '9') return std::string::npos;
+    }
+    return at;
+}
+
 size_t AnswerAt(const std::string& bytes, size_t at, TerminalAnswer& answer, bool& cut) {
     cut = false;
     if (bytes.size() - at < 2) {
@@ -136,6 +152,24 @@ void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer
         bytes.erase(at, length);
         if (taken != nullptr) taken(answer);
     }
+}
+
+bool AwaitedAnswers::TakeAfterPopUp(std::string& bytes, void (*taken)(const TerminalAnswer&)) {
+    // What the read before cut off comes first, so a report cut in two is whole again.
+    if (!held_.empty()) {
+        bytes.insert(0, held_);
+        held_.clear();
+    }
+    const bool ended = DropPopUpReports(bytes);
+    if (ended) Answered(AnswerKind::Status);
+    Take(bytes, taken);
+    if (ended || !held_.empty()) return ended;
+    const size_t cut = CutReportAt(bytes);
+    if (cut != std::string::npos) {
+        held_ = bytes.substr(cut);
+        bytes.erase(cut);
+    }
+    return false;
 }
 
 std::string AwaitedAnswers::TakeHeld() {

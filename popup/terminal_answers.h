@@ -22,6 +22,10 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status);
 // Takes mouse reports out, up to and including the status answer. Returns
 // true when the status answer was among the bytes.
 bool DropPopUpReports(std::string& bytes);
+// Where a mouse report or the status answer begins that the end of the
+// bytes cuts off (ESC, CSI, CSI M and fewer than three bytes, CSI and the
+// start of its numbers); npos when none may.
+size_t CutReportAt(const std::string& bytes);
 
 // The answers kivopop's own questions bring, which are no keys.
 enum class AnswerKind : uint8_t {
@@ -53,6 +57,11 @@ public:
     // not null. An answer cut off at the end of the bytes is kept back
     // (`Held`) and looked at again with the next bytes.
     void Take(std::string& bytes, void (*taken)(const TerminalAnswer&) = nullptr);
+    // Take, while the pop-up's mouse reports are on their way: first the
+    // reports are taken out, up to and including the status answer (which
+    // is then no longer awaited), and a report cut off at the end is kept
+    // back as a cut answer is. True when the status answer came.
+    bool TakeAfterPopUp(std::string& bytes, void (*taken)(const TerminalAnswer&) = nullptr);
     // The awaited answer of this kind was taken elsewhere.
     void Answered(AnswerKind kind);
     // Bytes kept back as a possible answer: after a moment without more

@@ -353,6 +353,33 @@ TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
     EXPECT_EQ(screen.RowText(3), "$ echo done" + std::string(80 - 11, ' ')) << "nothing of a report reached the shell";
 }
 
+// A report that the terminal's writes cut in two, so that kivopop reads it
+// in two parts: after the ESC, after the CSI and inside the numbers (or
+// the three bytes of X10). The parts are held together and the report,
+// whole, is taken out: none of it reaches the shell.
+TEST(PopUpHost, AMouseReportCutBetweenTwoReadsAfterThePopUpDoesNotReachTheShell) {
+    PtyScreen screen(Kivopop({}));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    for (const MouseReportForm& form : MouseReportForms) {
+        SCOPED_TRACE(form.encoding);
+        for (size_t cut : {1, 2, 5}) {
+            SCOPED_TRACE(cut);
+            screen.Send(Xterm::AltR);
+            ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+            screen.Send(Xterm::Escape);
+            std::this_thread::sleep_for(milliseconds(150));
+            screen.Send(form.motion.substr(0, cut));
+            // The rest comes well within the moment a cut answer is held for.
+            std::this_thread::sleep_for(milliseconds(2));
+            screen.Send(form.motion.substr(cut) + form.release);
+            ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+        }
+    }
+    screen.Send("echo done\r");
+    ASSERT_TRUE(screen.WaitForText(4, 1, "done", Long)) << screen.RowText(3);
+    EXPECT_EQ(screen.RowText(3), "$ echo done" + std::string(80 - 11, ' ')) << "nothing of a report reached the shell";
+}
+
 TEST(PopUpHost, KeysLikeTheHotKeyReachTheChildUnchanged) {
     PtyScreen screen(TestChild("full"));
     ASSERT_TRUE(screen.WaitForText(25, 1, "bottom row", Long));

@@ -170,3 +170,71 @@ TEST(TerminalAnswers, BytesKeptBackAsAPossibleAnswerAreKeysAfterAll) {
     awaited.Take(escape);
     EXPECT_EQ(escape, "\x1b");
 }
+
+TEST(TerminalAnswers, AReportCutOffAtTheEndIsFoundWhereItBegins) {
+    struct CutCase {
+        const char* what;
+        std::string bytes;
+        size_t at;  // npos: nothing that may become a report
+    };
+    constexpr size_t None = std::string::npos;
+    const CutCase cases[] = {
+        {"nothing", "", None},
+        {"keys", "ab", None},
+        {"ESC alone", "ab\x1b", 2},
+        {"CSI alone", "a\x1b[", 1},
+        {"SGR begun", "\x1b[<", 0},
+        {"SGR without its last number", "a\x1b[<35;10;", 1},
+        {"SGR without its final byte", "\x1b[<35;10;5", 0},
+        {"urxvt begun", "\x1b[67;1", 0},
+        {"the status answer begun", "x\x1b[0", 1},
+        {"X10 without its bytes", "\x1b[M", 0},
+        {"X10 with two of its three bytes", "\x1b[M" "C*", 0},
+        {"a report whole", "\x1b[<35;10;5M", None},
+        {"X10 whole", "\x1b[M" "C*%", None},
+        {"a cursor key", "\x1b[A", None},
+        {"SS3", "\x1bO", None},
+        {"a fourth number", "\x1b[<35;10;5;", None},
+        {"a private marker of no report", "\x1b[?1", None},
+        {"longer than any report", "\x1b[<" + std::string(20, '1'), None},
+        {"only the last ESC counts", "\x1b[<1;2\x1b[A", None},
+    };
+    for (const CutCase& c : cases) EXPECT_EQ(CutReportAt(c.bytes), c.at) << c.what;
+}
+
+// After a pop-up, every report and the status answer cut at every point
+// into two reads, keys around them: only the keys go on, and the status
+// answer ends the wait for the reports when its second half comes.
+TEST(TerminalAnswers, AReportCutBetweenReadsAfterAPopUpIsTakenOutWhole) {
+    const std::string reports[] = {"\x1b[<35;10;5M", "\x1b[<0;20;6m", "\x1b[67;10;5M", "\x1b[M" "C*%", "\x1b[0n"};
+    for (const std::string& report : reports) {
+        for (size_t cut = 1; cut < report.size(); ++cut) {
+            AwaitedAnswers awaited;
+            awaited.Expect(AnswerKind::Status);
+            std::string first = "a" + report.substr(0, cut), second = report.substr(cut) + "b";
+            const bool status = report == "\x1b[0n";
+            EXPECT_FALSE(awaited.TakeAfterPopUp(first)) << report.substr(1) << " cut at " << cut;
+            EXPECT_EQ(awaited.TakeAfterPopUp(second), status) << report.substr(1) << " cut at " << cut;
+            EXPECT_EQ(first + second, "ab") << report.substr(1) << " cut at " << cut;
+            EXPECT_EQ(awaited.Awaiting(), !status) << report.substr(1) << " cut at " << cut;
+        }
+    }
+}
+
+// What may begin a report but is followed by no more is given back as keys
+// (a lone Escape after a pop-up), and what turns out to be no report goes on.
+TEST(TerminalAnswers, WhatMayBeginAReportIsKeysWhenNoneFollows) {
+    AwaitedAnswers awaited;
+    awaited.Expect(AnswerKind::Status);
+    std::string escape = "x\x1b";
+    EXPECT_FALSE(awaited.TakeAfterPopUp(escape));
+    EXPECT_EQ(escape, "x");
+    EXPECT_TRUE(awaited.Held());
+    EXPECT_EQ(awaited.TakeHeld(), "\x1b");
+    std::string key_begun = "\x1b[1;", key_rest = "5A";
+    awaited.TakeAfterPopUp(key_begun);
+    EXPECT_EQ(key_begun, "");
+    awaited.TakeAfterPopUp(key_rest);
+    EXPECT_EQ(key_rest, "\x1b[1;5A");
+    EXPECT_FALSE(awaited.Held());
+}
