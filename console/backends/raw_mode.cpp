@@ -37,10 +37,17 @@ WindowSize TerminalWindowSize(int fd, WindowSize otherwise) {
     return otherwise;
 }
 
+void PutBackOn(int signal_number, void (*put_back)()) {
+    put_back_action = put_back;
+    Catch(signal_number, OnEndingSignal);
+}
+
+void PutBackOnRealTimeSignals(void (*put_back)()) {
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) PutBackOn(signal_number, put_back);
+}
+
 void PutBackOnSignals(const int* signals, size_t count, bool real_time, void (*put_back)()) {
     put_back_action = put_back;
-    for (size_t index = 0; index < count; ++index) Catch(signals[index], OnEndingSignal);
-    if (!real_time) return;
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        Catch(signal_number, OnEndingSignal);
+    for (size_t index = 0; index < count; ++index) PutBackOn(signals[index], put_back);
+    if (real_time) PutBackOnRealTimeSignals(put_back);
 }

@@ -26,3 +26,6 @@ WindowSize TerminalWindowSize(int fd, WindowSize otherwise);
 // would have. put_back makes only async-signal-safe calls; there is one for
 // the program, the last one installed.
 void PutBackOnSignals(const int* signals, size_t count, bool real_time, void (*put_back)());
+// The same for one signal, and for the real-time signals alone.
+void PutBackOn(int signal_number, void (*put_back)());
+void PutBackOnRealTimeSignals(void (*put_back)());

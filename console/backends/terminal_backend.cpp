@@ -69,12 +69,13 @@ volatile sig_atomic_t suspended = 0;       // given back for another program
 volatile sig_atomic_t redraw_pending = 0;  // size changed or came back from a stop
 int wake_pipe[2] = {-1, -1};               // signal handlers wake ReadInput
 
-// Every catchable signal whose default action ends the program (real-time
-// signals are added when the handlers go in).
-constexpr int FatalSignals[] = {SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,
-                                SIGFPE,  SIGABRT,  SIGILL,  SIGTRAP,   SIGSYS,  SIGUSR1,
-                                SIGUSR2, SIGALRM,  SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ,
-                                SIGPWR,  SIGSTKFLT, SIGIO};
+// Every catchable signal whose default action ends the program, as bits of
+// their numbers (real-time signals are added when the handlers go in).
+constexpr uint32_t FatalSignals = 1u << SIGINT | 1u << SIGTERM | 1u << SIGHUP | 1u << SIGQUIT | 1u << SIGSEGV |
+                                  1u << SIGBUS | 1u << SIGFPE | 1u << SIGABRT | 1u << SIGILL | 1u << SIGTRAP |
+                                  1u << SIGSYS | 1u << SIGUSR1 | 1u << SIGUSR2 | 1u << SIGALRM | 1u << SIGPROF |
+                                  1u << SIGVTALRM | 1u << SIGXCPU | 1u << SIGXFSZ | 1u << SIGPWR | 1u << SIGSTKFLT |
+                                  1u << SIGIO;
 
 // Our modes on the terminal; only async-signal-safe calls.
 void TakeTerminal() {
@@ -318,7 +319,9 @@ void InstallTerminalBackend(bool questions_on_stderr) {
     ReadTerminalSize();
     if (on_terminal) AskToGrow();
 
-    PutBackOnSignals(FatalSignals, sizeof FatalSignals / sizeof FatalSignals[0], true, PutBackBeforeEnding);
+    for (int signal_number = 1; signal_number < 32; ++signal_number)
+        if (FatalSignals >> signal_number & 1) PutBackOn(signal_number, PutBackBeforeEnding);
+    PutBackOnRealTimeSignals(PutBackBeforeEnding);
     Catch(SIGTSTP, OnStop);
     Catch(SIGCONT, OnContinue);
     Catch(SIGWINCH, OnResize);
