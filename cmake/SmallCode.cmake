@@ -28,10 +28,14 @@ set(KIVO_STUB_CODE_OPTIONS -Oz -fno-exceptions -fno-rtti -fno-asynchronous-unwin
 set(KIVO_STUB_LINK_OPTIONS -static -nostdlib -no-pie -Wl,-z,noseparate-code -Wl,-z,common-page-size=64
   -Wl,-z,noexecstack -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,norelro)
 
+# The reader's code goes into the stub compressed: its instructions are left
+# in the order the compiler made them, not scheduled for the pipeline after
+# register allocation (as many bytes, but scheduling interleaves what would
+# otherwise repeat, and the compressed reader was about 300 bytes larger).
 function(kivo_small_code target)
   if(NOT KIVO_SANITIZE)
     target_compile_options(${target} PRIVATE ${KIVO_STUB_CODE_OPTIONS}
-      -ffunction-sections -fdata-sections -fno-plt -fno-threadsafe-statics)
+      -ffunction-sections -fdata-sections -fno-plt -fno-threadsafe-statics -fno-schedule-insns2)
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   endif()
 endfunction()
