@@ -133,7 +133,6 @@ void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer
         bytes.insert(0, held_);
         held_.clear();
     }
-    if (count_ == 0) return;
     for (size_t at = bytes.find('\x1b'); at != std::string::npos && count_ != 0; at = bytes.find('\x1b', at)) {
         TerminalAnswer answer;
         bool cut = false;
@@ -151,6 +150,13 @@ void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer
         Drop(place);
         bytes.erase(at, length);
         if (taken != nullptr) taken(answer);
+    }
+    // A mouse report cut off at the end waits for its rest too, so that the
+    // child reads it in one piece; a lone ESC is left to the hot-key filter.
+    const size_t cut = CutReportAt(bytes);
+    if (cut != std::string::npos && cut + 1 < bytes.size()) {
+        held_ = bytes.substr(cut);
+        bytes.erase(cut);
     }
 }
 

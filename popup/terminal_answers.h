@@ -55,7 +55,9 @@ public:
     bool Awaiting(AnswerKind kind) const;
     // Takes the awaited answers out of `bytes`, each given to `taken` when
     // not null. An answer cut off at the end of the bytes is kept back
-    // (`Held`) and looked at again with the next bytes.
+    // (`Held`) and looked at again with the next bytes, and so is a mouse
+    // report cut off there (not a lone ESC), awaited or not: the terminal
+    // wrote it whole, and whole it goes on.
     void Take(std::string& bytes, void (*taken)(const TerminalAnswer&) = nullptr);
     // Take, while the pop-up's mouse reports are on their way: first the
     // reports are taken out, up to and including the status answer (which

@@ -7,6 +7,9 @@
 //           finishes it with "DONE"; then reads and shows bytes as above
 //   stream  prints <<BEGIN>>, the lines of StreamLine, <<END>> (raw output);
 //           then counts the bytes it reads before 'q' and prints "GOT n"
+//   reads   prints "READS", then appends each read to the file named by its
+//           argument as one line of hex, so a test sees where reads ended,
+//           and prints a '.' for it, so a test waiting for output wakes
 // Every mode ends on the byte 'q'.
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -115,6 +118,24 @@ int EchoUntilQuit() {
     }
 }
 
+// Each read as one line of hex in the file, written before the next read.
+int LogReads(const char* path) {
+    std::FILE* log = std::fopen(path, "a");
+    if (log == nullptr) return 2;
+    Write("READS\r\n");
+    char bytes[256];
+    for (;;) {
+        const ssize_t n = read(0, bytes, sizeof bytes);
+        if (n < 0) continue;  // a signal
+        if (n == 0) return 1;
+        for (ssize_t i = 0; i < n; ++i) std::fprintf(log, "%02x", static_cast<unsigned char>(bytes[i]));
+        std::fputc('\n', log);
+        std::fflush(log);
+        Write(".");
+        if (std::memchr(bytes, 'q', static_cast<size_t>(n)) != nullptr) return 0;
+    }
+}
+
 void OnResize(int) { resized = 1; }
 }  // namespace
 
@@ -155,5 +176,6 @@ int main(int argc, char** argv) {
         Write(line);
         return 0;
     }
+    if (mode == "reads" && argc > 2) return LogReads(argv[2]);
     return 2;
 }

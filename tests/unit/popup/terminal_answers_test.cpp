@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "key_strings.h"
+
 namespace {
 struct Case {
     const char* what;
@@ -237,4 +239,72 @@ TEST(TerminalAnswers, WhatMayBeginAReportIsKeysWhenNoneFollows) {
     awaited.TakeAfterPopUp(key_rest);
     EXPECT_EQ(key_rest, "\x1b[1;5A");
     EXPECT_FALSE(awaited.Held());
+}
+
+namespace {
+// Every mouse report of key_strings.h: the motion and the release in each form.
+std::vector<std::string> EveryReport() {
+    std::vector<std::string> reports;
+    for (const MouseReportForm& form : MouseReportForms) {
+        reports.push_back(form.motion);
+        reports.push_back(form.release);
+    }
+    return reports;
+}
+}  // namespace
+
+// With no pop-up before it, each report cut at every point into two reads,
+// keys around it, with kivopop's start answers awaited or not: the first
+// read gives only the keys before it, the second the whole report and the
+// keys after, so the child reads it in one piece. A lone ESC goes on (the
+// hot-key filter holds it as long).
+TEST(TerminalAnswers, AReportCutBetweenReadsGoesOnWhole) {
+    for (const bool answers_awaited : {false, true}) {
+        for (const std::string& report : EveryReport()) {
+            for (size_t cut = 1; cut < report.size(); ++cut) {
+                SCOPED_TRACE(report.substr(1) + " cut at " + std::to_string(cut) +
+                             (answers_awaited ? ", answers awaited" : ""));
+                AwaitedAnswers awaited;
+                if (answers_awaited) ExpectStartAnswers(awaited);
+                std::string first = "a" + report.substr(0, cut), second = report.substr(cut) + "b";
+                awaited.Take(first);
+                EXPECT_EQ(first, cut == 1 ? "a\x1b" : "a");
+                awaited.Take(second);
+                EXPECT_EQ(second, (cut == 1 ? report.substr(1) : report) + "b");
+                EXPECT_FALSE(awaited.Held());
+            }
+        }
+    }
+}
+
+// A held start of a report goes on as soon as a byte comes that cannot
+// finish it, or when the wait for its rest is over; keys cut like a report
+// come together again, and those that are no report's start pass.
+TEST(TerminalAnswers, AHeldReportStartGoesOnWithWhatCannotFinishItOrAfterTheWait) {
+    struct HeldCase {
+        const char* what;
+        std::vector<std::string> reads;
+        std::vector<std::string> left;  // what goes on of each read
+        std::string held;               // given back when the wait is over
+    };
+    const HeldCase cases[] = {
+        {"SGR, then a letter", {"\x1b[<0;1", "x"}, {"", "\x1b[<0;1x"}, ""},
+        {"urxvt, then Alt-R", {"\x1b[32;1", "\x1br"}, {"", "\x1b[32;1\x1br"}, ""},
+        {"X10 finished, then a lone ESC", {"\x1b[M", " !!\x1b"}, {"", "\x1b[M !!\x1b"}, ""},
+        {"a rest that never comes", {"x\x1b[<0;1"}, {"x"}, "\x1b[<0;1"},
+        {"still cut after the second read", {"\x1b[M", "!"}, {"", ""}, "\x1b[M!"},
+        {"Alt-R of the kitty protocol cut", {"\x1b[114;3", "u"}, {"", "\x1b[114;3u"}, ""},
+        {"Alt-R cut after its ESC: the filter's", {"\x1b", "r"}, {"\x1b", "r"}, ""},
+        {"an SS3 key cut: the filter's", {"\x1bO", "P"}, {"\x1bO", "P"}, ""},
+    };
+    for (const HeldCase& c : cases) {
+        AwaitedAnswers awaited;
+        for (size_t read = 0; read < c.reads.size(); ++read) {
+            std::string bytes = c.reads[read];
+            awaited.Take(bytes);
+            EXPECT_EQ(bytes, c.left[read]) << c.what << ", read " << read + 1;
+        }
+        EXPECT_EQ(awaited.Held(), !c.held.empty()) << c.what;
+        EXPECT_EQ(awaited.TakeHeld(), c.held) << c.what;
+    }
 }
