@@ -1,6 +1,7 @@
 // Inflate (raw deflate) and the undoing of the call filter, as the reader
 // stub's unpacker runs them: freestanding code, no library calls, so that
-// the unpacker links on nothing and the tests can check it. Also the
+// the unpacker links on nothing and the tests can check it (inflate itself
+// in inflate.cpp). Also the
 // parameters the sealing step writes into the unpacker.
 #pragma once
 #include <cstdint>
@@ -14,136 +15,12 @@ namespace stub_unpacking {
 // taken for damaged data.
 constexpr unsigned CodeBits = 10;
 
-struct Huffman {
-    uint16_t table[1u << CodeBits];  // symbol << 4 | length, by the next CodeBits bits
-};
-
-struct Inflater {
-    const uint8_t* in;
-    const uint8_t* end;
-    uint32_t bit_buffer;
-    unsigned bit_count;
-    unsigned past_end;  // zero bytes read on after the end of the stream
-
-    // At least 25 bits in the buffer.
-    void Refill() {
-        while (bit_count <= 24) {
-            if (in < end) bit_buffer |= static_cast<uint32_t>(*in++) << bit_count;
-            else ++past_end;
-            bit_count += 8;
-        }
-    }
-    void Drop(unsigned count) {
-        bit_buffer >>= count;
-        bit_count -= count;
-    }
-    unsigned Bits(unsigned count) {
-        Refill();
-        const unsigned value = bit_buffer & ((1u << count) - 1);
-        Drop(count);
-        return value;
-    }
-    unsigned Decode(const Huffman& code) {
-        Refill();
-        const unsigned entry = code.table[bit_buffer & ((1u << CodeBits) - 1)];
-        Drop(entry & 15);
-        return entry >> 4;
-    }
-    // The length (group 4, first 3) or distance (group 2, first 1) that a
-    // length code less 257 or a distance code gives with its extra bits,
-    // by RFC 1951's rule: the first two groups of codes have no extra
-    // bits, each group after one more. (The length code 285, 258 with no
-    // extra bits, is the exception to it; the sealing never makes it.)
-    unsigned Value(unsigned code, unsigned group, unsigned first) {
-        if (code < 2 * group) return code + first;
-        const unsigned extra = code / group - 1;
-        return ((group + code % group) << extra) + first + Bits(extra);
-    }
-};
-
-// The table of a code from its lengths. A complete code, as the sealing
-// makes, sets every entry; what a damaged one leaves unset decodes as
-// symbol 0 of no bits.
-inline void Build(Huffman& code, const uint8_t* lengths, unsigned count) {
-    unsigned next_code[16], counts[16] = {};
-    for (uint16_t& entry : code.table) entry = 0;
-    for (unsigned i = 0; i < count; ++i) ++counts[lengths[i]];
-    counts[0] = 0;
-    unsigned bits = 0;
-    for (unsigned length = 1; length < 16; ++length) next_code[length] = bits = (bits + counts[length - 1]) << 1;
-    for (unsigned i = 0; i < count; ++i) {
-        const unsigned length = lengths[i];
-        if (length == 0) continue;
-        const unsigned value = next_code[length]++;
-        // The stream holds a code's bits first bit first: the table is
-        // indexed by the code reversed, for every value of the bits after it.
-        unsigned reversed = 0;
-        for (unsigned k = 0; k < length; ++k) reversed = (reversed << 1) | ((value >> k) & 1);
-        for (unsigned j = reversed; j < (1u << CodeBits); j += 1u << length)
-            code.table[j] = static_cast<uint16_t>(i << 4 | length);
-    }
-}
-
 // Unpacks size bytes into out; returns how many the stream held: fewer
 // when it ends early, 0 when it needed bits past its end (cut short).
+// Written out in instructions (inflate.cpp).
+extern "C" uint64_t kivo_inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* out, uint64_t size);
 inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* out, uint64_t size) {
-    Inflater z{packed, packed + packed_size, 0, 0, 0};
-    uint64_t pos = 0;
-    Huffman literals, distances;
-    uint8_t lengths[320];
-    unsigned last;
-    do {
-        // The block's header in one read: the last block's mark, the block
-        // kind, the counts of literal and length codes, of distance codes
-        // and of code length codes.
-        const unsigned header = z.Bits(17);
-        last = header & 1;
-        if ((header >> 1 & 3) != 2) return pos;  // no dynamic codes: not the sealing's
-        const unsigned literal_count = (header >> 3 & 31) + 257;
-        const unsigned distance_count = (header >> 8 & 31) + 1;
-        const unsigned length_codes = (header >> 13) + 4;
-        // The code lengths, coded by a code of their own (alignas(1): the
-        // order's array not padded to 16 bytes).
-        alignas(1) static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-        uint8_t code_lengths[19] = {};
-        for (unsigned i = 0; i < length_codes; ++i) code_lengths[order[i]] = static_cast<uint8_t>(z.Bits(3));
-        Huffman length_code;
-        Build(length_code, code_lengths, 19);
-        for (unsigned i = 0; i < literal_count + distance_count;) {
-            const unsigned symbol = z.Decode(length_code);
-            if (symbol < 16) {
-                lengths[i++] = static_cast<uint8_t>(symbol);
-                continue;
-            }
-            // 16: the last length 3 to 6 times; 17, 18: 3 to 10, 11 to 138 zeros.
-            const uint8_t repeated = symbol == 16 && i > 0 ? lengths[i - 1] : 0;
-            unsigned bits = symbol - 14, repeat = 3;
-            if (symbol == 18) bits = 7, repeat = 11;
-            repeat += z.Bits(bits);
-            while (repeat-- > 0 && i < 320) lengths[i++] = repeated;
-        }
-        Build(literals, lengths, literal_count);
-        Build(distances, lengths + literal_count, distance_count);
-        // A damaged or cut stream (read on as zero bits) ends when the
-        // output is full.
-        while (pos < size) {
-            unsigned symbol = z.Decode(literals);
-            if (symbol < 256) {
-                out[pos++] = static_cast<uint8_t>(symbol);
-                continue;
-            }
-            if (symbol == 256) break;
-            symbol -= 257;
-            if (symbol >= 28) return pos;
-            unsigned length = z.Value(symbol, 4, 3);
-            const unsigned distance_code = z.Decode(distances);
-            if (distance_code >= 30) return pos;
-            const uint64_t distance = z.Value(distance_code, 2, 1);
-            if (distance > pos) return pos;
-            for (; length > 0 && pos < size; --length, ++pos) out[pos] = out[pos - distance];
-        }
-    } while (!last && pos < size);
-    return z.past_end * 8 > z.bit_count ? 0 : pos;
+    return kivo_inflate(packed, packed_size, out, size);
 }
 
 // The sealing's filter of the code and its undoing. The 32-bit operand of
