@@ -49,8 +49,8 @@ void ShowUtf8Row(int row, const std::string& line, size_t start) {
 }  // namespace
 
 void DrawCommandBar() {
-    ClearRect(1, 1, 25, 80, TextColour);
-    // The bar's text fills all 80 columns of row 1.
+    // The bar's text fills all 80 columns of row 1; the rows below are the
+    // page's, which DrawScreen draws whole before any frame shows them.
     SetCursor(1, 1);
     PrintBytes(TopicMode ? TopicBar : Settings->bar_text, ShownColumns, BarColour);
 }
