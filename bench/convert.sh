@@ -28,11 +28,14 @@ yes "$(printf 'The quick brown fox jumps over the lazy dog, line after line of t
     head -c "$bytes" > BIG.TXT
 cat BIG.TXT > /dev/null  # into the page cache, for both runs alike
 
-# Runs a command under /usr/bin/time; prints "seconds kilobytes".
+# Runs a command under /usr/bin/time; prints "seconds kilobytes", the
+# seconds read from the clock around it (time's own are in hundredths).
 measure() {
-    /usr/bin/time -f '%e %M' -o time.out "$@" < /dev/null > log 2>&1 || {
+    start=$(date +%s.%N)
+    /usr/bin/time -f '%M' -o time.out "$@" < /dev/null > log 2>&1 || {
         echo "failed: $*" >&2; cat log >&2; exit 1; }
-    cat time.out
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" -v k="$(cat time.out)" 'BEGIN { printf "%.4f %s\n", e - s, k }'
 }
 
 # Alternate runs of both, each after the dirty pages of the last one are on
@@ -60,8 +63,10 @@ series() {  # series warm|cold
     echo "converting $bytes bytes, $1, median of $runs runs:"
     echo "  kivo  $kivo_s s, peak $kivo_kb KiB (document $size bytes)"
     echo "  cp    $cp_s s, peak $cp_kb KiB"
-    awk -v a="$kivo_s" -v b="$cp_s" 'BEGIN { if (b > 0) printf "  ratio kivo / cp  %.2f\n", a / b;
-                                             else print "  ratio kivo / cp  (cp took under 0.01 s)" }'
+    # Run by run (the two of a pair ran one after the other), the median
+    # of the ratios: what a drift of the machine's speed moves least.
+    paste -d ' ' kivo.times cp.times | awk '$3 > 0 { print $1 / $3 }' | median |
+        awk '{ printf "  ratio kivo / cp  %.3f (median of the pairs'"'"' ratios)\n", $1 }'
 }
 
 # Where the file system shares extents (xfs, btrfs), cp and kivo both share

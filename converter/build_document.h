@@ -9,10 +9,14 @@
 #include "stub_layout.h"
 
 // Free space asked for beyond the text: the stub that goes before it. And
-// the block size of the copy: blocks of 1 MiB keep the system calls per
-// gigabyte to about a thousand.
+// the block size of the copy: blocks of 512 KiB keep the system calls per
+// gigabyte to about two thousand. The document's pages in the cache grow
+// as large as the writes; pages of 1 MiB cost no less, and on a virtual
+// machine that hands free memory back to its host they came mostly from
+// memory the host had to give back first (about one conversion in ten
+// took 1.6 times as long).
 constexpr int64_t SpaceMargin = StubSize;
-constexpr int64_t CopyBlock = 1 << 20;
+constexpr int64_t CopyBlock = 512 << 10;
 // The most the kernel is asked to copy at a time: large enough that the
 // calls cost nothing, small enough that a signal is seen between them.
 constexpr int64_t KernelCopyBlock = 64 << 20;

@@ -13,8 +13,8 @@
 
 // The largest block, and how many blocks the ring holds: the reading runs
 // at most that many blocks ahead of the writing.
-constexpr size_t RelayBlockBytes = size_t{1} << 20;
-constexpr int RelayBlocks = 4;
+constexpr size_t RelayBlockBytes = size_t{512} << 10;
+constexpr int RelayBlocks = 8;
 
 // Bytes [begin, end) of fd, in blocks that end where phase + their offset
 // is a whole block (so that a block written at phase + offset fills whole
