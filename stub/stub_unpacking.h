@@ -35,8 +35,7 @@ inline uint64_t Inflate(const uint8_t* packed, uint64_t packed_size, uint8_t* ou
 // that the filter and its undoing look at the same opcodes.
 inline bool IsEdgeByte(uint8_t byte) { return byte == 0 || byte == 0xFF; }
 
-template <bool Undo>
-[[gnu::always_inline]] inline void ConvertCalls(uint8_t* code, uint64_t size, uint64_t offset) {
+inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) {
     for (uint64_t i = 0; i + 6 <= size; ++i) {
         uint64_t at = i;  // the operand follows
         if (code[i] == 0x0F && (code[i + 1] & 0xF0) == 0x80) ++at;
@@ -44,13 +43,10 @@ template <bool Undo>
         uint8_t* operand_bytes = code + at + 1;
         uint32_t operand;
         __builtin_memcpy(&operand, operand_bytes, 4);
-        const uint32_t target = static_cast<uint32_t>(offset + at + 5);
-        if (IsEdgeByte(operand_bytes[Undo ? 0 : 3])) {
-            if (Undo) operand = __builtin_bswap32(operand) - target;
-            else operand += target;
-            operand = static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7);
-            if (!Undo) operand = __builtin_bswap32(operand);
-        } else if (IsEdgeByte(operand_bytes[Undo ? 3 : 0])) {
+        if (IsEdgeByte(operand_bytes[3])) {
+            operand += static_cast<uint32_t>(offset + at + 5);
+            operand = __builtin_bswap32(static_cast<uint32_t>(static_cast<int32_t>(operand << 7) >> 7));
+        } else if (IsEdgeByte(operand_bytes[0])) {
             operand = __builtin_bswap32(operand);
         }
         __builtin_memcpy(operand_bytes, &operand, 4);
@@ -58,8 +54,9 @@ template <bool Undo>
     }
 }
 
-inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { ConvertCalls<true>(code, size, offset); }
-inline void FilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { ConvertCalls<false>(code, size, offset); }
+// Its undoing, written out in instructions (unfilter_calls.cpp).
+extern "C" void kivo_unfilter_calls(uint8_t* code, uint64_t size, uint64_t offset);
+inline void UnfilterCalls(uint8_t* code, uint64_t size, uint64_t offset) { kivo_unfilter_calls(code, size, offset); }
 
 // Filled in by the sealing step (seal_stub), which finds the structure in
 // the unpacker by its symbol (kivo_unpack_parameters). Addresses are those

@@ -2,76 +2,122 @@
 // (deflate), and this small static program, which the kernel starts, rebuilds
 // the reader's memory image in place, puts the plain name and page-count
 // fields into it, and jumps to the reader's entry with the initial stack.
-// Nothing is written to disk and nothing else is executed.
+// Nothing is written to disk and nothing else is executed. It is stored as
+// it is, so it is written out in x86-64 instructions, as are the inflate
+// (inflate.cpp) and the undoing of the call filter (unfilter_calls.cpp)
+// that it calls.
 #include <cstddef>
-#include <cstdint>
-#include <sys/mman.h>
 
 #include "stub_unpacking.h"
-#include "system_call.h"
 
 using stub_unpacking::UnpackParameters;
-extern "C" const UnpackParameters kivo_unpack_parameters;
-// The structure lives in the code segment, its values unknown to the
-// compiler, so that sealing can set them: 13 fields of 32 bits.
+// The parameters live in the code segment, so that sealing can set them:
+// 13 fields of 32 bits, which the instructions below read by these offsets.
 static_assert(sizeof(UnpackParameters) == 13 * 4);
+static_assert(offsetof(UnpackParameters, packed) == 0 && offsetof(UnpackParameters, packed_size) == 4 &&
+              offsetof(UnpackParameters, region) == 8 && offsetof(UnpackParameters, region_size) == 12 &&
+              offsetof(UnpackParameters, image_size) == 16 && offsetof(UnpackParameters, filter_start) == 20 &&
+              offsetof(UnpackParameters, filter_size) == 24 && offsetof(UnpackParameters, code_pages) == 28 &&
+              offsetof(UnpackParameters, code_pages_size) == 32 && offsetof(UnpackParameters, fields_from) == 36 &&
+              offsetof(UnpackParameters, fields_to) == 40 && offsetof(UnpackParameters, fields_size) == 44 &&
+              offsetof(UnpackParameters, entry) == 48);
+
+// The kernel's initial stack (argc, arguments, environment, auxiliary
+// vector) is handed on to the reader untouched (rbx keeps it); a failure
+// says so on standard error and ends with status 127.
 asm(R"(
-    .section .rodata
+    .pushsection .rodata
     .balign 4
     .globl kivo_unpack_parameters
 kivo_unpack_parameters:
     .zero 13 * 4
-)");
+kivo_unpack_failure:
+    .ascii "KIVO: cannot unpack the reader\n"
+    .set FAILURE_LENGTH, . - kivo_unpack_failure
+    .popsection
 
-namespace {
-using stub_libc::SystemCall;
+    .set PACKED, kivo_unpack_parameters
+    .set PACKED_SIZE, kivo_unpack_parameters + 4
+    .set REGION, kivo_unpack_parameters + 8
+    .set REGION_SIZE, kivo_unpack_parameters + 12
+    .set IMAGE_SIZE, kivo_unpack_parameters + 16
+    .set FILTER_START, kivo_unpack_parameters + 20
+    .set FILTER_SIZE, kivo_unpack_parameters + 24
+    .set CODE_PAGES, kivo_unpack_parameters + 28
+    .set CODE_PAGES_SIZE, kivo_unpack_parameters + 32
+    .set FIELDS_FROM, kivo_unpack_parameters + 36
+    .set FIELDS_TO, kivo_unpack_parameters + 40
+    .set FIELDS_SIZE, kivo_unpack_parameters + 44
+    .set ENTRY, kivo_unpack_parameters + 48
 
-[[noreturn, gnu::noinline]] void Fail() {  // one copy for the three failures
-    // alignas(1): the compiler would align an array of its size to 32
-    // bytes, which pads the unpacker.
-    alignas(1) static const char message[] = "KIVO: cannot unpack the reader\n";
-    SystemCall(SYS_write, 2, reinterpret_cast<long>(message), sizeof message - 1);
-    for (;;) SystemCall(SYS_exit_group, 127);
-}
-}  // namespace
-
-// The memory at an address of the parameters.
-template <typename T>
-T* At(uint32_t address) {
-    return reinterpret_cast<T*>(uintptr_t{address});
-}
-
-// Returns the reader's entry point.
-extern "C" uint64_t kivo_unpack() {
-    const UnpackParameters& p = kivo_unpack_parameters;
-    const long at = SystemCall(SYS_mmap, p.region, p.region_size, PROT_READ | PROT_WRITE,
-                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (at != static_cast<long>(p.region)) Fail();
-    if (stub_unpacking::Inflate(At<const uint8_t>(p.packed), p.packed_size, At<uint8_t>(p.region), p.image_size) !=
-        p.image_size)
-        Fail();
-    stub_unpacking::UnfilterCalls(At<uint8_t>(p.filter_start), p.filter_size, p.filter_start - p.region);
-    // The plain fields into the reader's storage for them (rep movsb: the
-    // shortest copy).
-    const uint8_t* from = At<const uint8_t>(p.fields_from);
-    uint8_t* to = At<uint8_t>(p.fields_to);
-    uint64_t count = p.fields_size;
-    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
-    if (SystemCall(SYS_mprotect, p.code_pages, p.code_pages_size, PROT_READ | PROT_EXEC) != 0) Fail();
-    return p.entry;
-}
-
-// The kernel's initial stack (argc, arguments, environment, auxiliary
-// vector) is handed on to the reader untouched.
-asm(R"(
-    .text
+    .pushsection .text
     .globl _start
     .type _start, @function
 _start:
     mov %rsp, %rbx
-    and $-16, %rsp
-    call kivo_unpack
+# The reader's region: new zeroed memory at its own addresses (mmap with
+# PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE).
+    mov REGION(%rip), %edi
+    mov REGION_SIZE(%rip), %esi
+    push $3
+    pop %rdx
+    mov $0x100022, %r10d
+    push $-1
+    pop %r8
+    xor %r9d, %r9d
+    push $9
+    pop %rax
+    syscall
+    cmp %rax, %rdi
+    jne 1f
+# The image unpacked into it, whole, and its code's targets made relative
+# again.
+    mov PACKED(%rip), %edi
+    mov PACKED_SIZE(%rip), %esi
+    mov REGION(%rip), %edx
+    mov IMAGE_SIZE(%rip), %ecx
+    call kivo_inflate
+    mov IMAGE_SIZE(%rip), %ecx
+    cmp %rcx, %rax
+    jne 1f
+    mov FILTER_START(%rip), %edi
+    mov FILTER_SIZE(%rip), %esi
+    mov %edi, %edx
+    sub REGION(%rip), %edx
+    call kivo_unfilter_calls
+# The plain fields into the reader's storage for them.
+    mov FIELDS_FROM(%rip), %esi
+    mov FIELDS_TO(%rip), %edi
+    mov FIELDS_SIZE(%rip), %ecx
+    rep movsb
+# Its code read-only and executable (mprotect with PROT_READ | PROT_EXEC),
+# then the reader, with no function for it to register at exit (rdx 0).
+    mov CODE_PAGES(%rip), %edi
+    mov CODE_PAGES_SIZE(%rip), %esi
+    push $5
+    pop %rdx
+    push $10
+    pop %rax
+    syscall
+    test %rax, %rax
+    jnz 1f
     mov %rbx, %rsp
     xor %edx, %edx
+    mov ENTRY(%rip), %eax
     jmp *%rax
+# write, then exit_group.
+1:  push $1
+    pop %rax
+    push $2
+    pop %rdi
+    lea kivo_unpack_failure(%rip), %rsi
+    push $FAILURE_LENGTH
+    pop %rdx
+    syscall
+2:  push $127
+    pop %rdi
+    mov $231, %eax
+    syscall
+    jmp 2b
+    .popsection
 )");

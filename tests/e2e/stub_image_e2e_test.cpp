@@ -1,7 +1,8 @@
 // The sealed reader stub as the converter carries it: exactly TextOrigin
 // bytes, a static program that asks the kernel for no interpreter and no
-// libraries, its two fields plain at their offsets; and a document made
-// from it runs with an empty environment.
+// libraries, its two fields plain at their offsets; a document made from
+// it runs with an empty environment, and one whose compressed reader is
+// damaged runs none of it.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,5 +71,26 @@ TEST(StubImage, DocumentRunsWithAnEmptyEnvironment) {
     EXPECT_TRUE(screen.WaitForText(1, 1, "KIVO"));
     screen.Send(Xterm::Escape);
     EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+// The compressed reader follows the fields; its first block made one of
+// fixed codes, which the sealing never makes: the unpacker says it cannot
+// unpack the reader and ends with status 127.
+TEST(StubImage, ADamagedReaderIsNotRun) {
+    TempDir dir;
+    const std::string path = dir.path() + "/KIVO.EXE";
+    std::string stub = FileBytes(BinaryPath("kivo-stub"));
+    stub[TextKindFieldOffset + TextKindFieldLength] ^= 0x06;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << stub << "first line\r\n";
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    PtyOptions options;
+    options.argv = {path};
+    options.cwd = dir.path();
+    PtyScreen screen(options);
+    EXPECT_TRUE(screen.WaitForText(1, 1, "KIVO: cannot unpack the reader")) << screen.RowText(1);
+    EXPECT_EQ(screen.WaitExit(), 127);
 }
 }  // namespace
