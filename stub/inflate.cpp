@@ -86,28 +86,30 @@ kivo_inflate_decode:
     shr $4, %eax
     ret
 
-# eax = the length (r11d = 2, r14d = 3) or distance (r11d = 1, r14d = 1)
-# of code eax (a length code less 257), by RFC 1951's rule: 2 << r11d codes
-# without extra bits, then groups of 1 << r11d codes, each with one extra
-# bit more. Clobbers rbx, ecx, r13d.
+# eax = the length (ecx = 2) or distance (ecx = 1) of code eax (a length
+# code less 257), by RFC 1951's rule: 2 << ecx codes without extra bits,
+# their first value 2 * ecx - 1, then groups of 1 << ecx codes, each with
+# one extra bit more. Clobbers ecx, r11.
 kivo_inflate_value:
-    mov %eax, %r13d
-    mov %r11d, %ecx
-    shr %cl, %r13d
-    cmp $2, %r13d
+    mov %eax, %r11d
+    shr %cl, %r11d
+    cmp $2, %r11d
     jae 1f
-    add %r14d, %eax
+    lea -1(%rax,%rcx,2), %eax
     ret
-1:  dec %r13d
-    push $1
-    pop %rbx
-    shl %cl, %ebx
-    or %ebx, %eax
-    lea -1(%rbx,%rbx), %ebx
-    and %ebx, %eax
-    mov %r13d, %ecx
+# The group's first value: (1 << ecx | the code's place in its group) <<
+# the extra bits, and the first value.
+1:  bts %ecx, %eax
+    push %r11
+    xor $31, %ecx
     shl %cl, %eax
-    add %r14d, %eax
+    shr %cl, %eax
+    xor $31, %ecx
+    lea -1(%rcx,%rcx), %r11d
+    pop %rcx
+    dec %ecx
+    shl %cl, %eax
+    add %r11d, %eax
     push %rax
     call kivo_inflate_bits
     pop %rcx
@@ -294,22 +296,17 @@ kivo_inflate:
     cmp $28, %eax
     jae .Ldone
     push $2
-    pop %r11
-    push $3
-    pop %r14
+    pop %rcx
     call kivo_inflate_value
-    push %rax
+    mov %eax, %r14d
     lea DISTANCE_TABLE(%r15), %rbx
     call kivo_inflate_decode
-    pop %r14
     cmp $30, %eax
     jae .Ldone
-    push %r14
     push $1
-    pop %r11
-    mov %r11d, %r14d
-    call kivo_inflate_value
     pop %rcx
+    call kivo_inflate_value
+    mov %r14d, %ecx
     mov %rdi, %r13
     sub %r12, %r13
     cmp %r13, %rax

@@ -23,7 +23,8 @@ static_assert(offsetof(UnpackParameters, packed) == 0 && offsetof(UnpackParamete
               offsetof(UnpackParameters, entry) == 48);
 
 // The kernel's initial stack (argc, arguments, environment, auxiliary
-// vector) is handed on to the reader untouched (rbx keeps it); a failure
+// vector) is handed on to the reader untouched (rbx keeps it; rbp points
+// at the parameters); a failure
 // says so on standard error and ends with status 127.
 asm(R"(
     .pushsection .rodata
@@ -36,29 +37,31 @@ kivo_unpack_failure:
     .set FAILURE_LENGTH, . - kivo_unpack_failure
     .popsection
 
-    .set PACKED, kivo_unpack_parameters
-    .set PACKED_SIZE, kivo_unpack_parameters + 4
-    .set REGION, kivo_unpack_parameters + 8
-    .set REGION_SIZE, kivo_unpack_parameters + 12
-    .set IMAGE_SIZE, kivo_unpack_parameters + 16
-    .set FILTER_START, kivo_unpack_parameters + 20
-    .set FILTER_SIZE, kivo_unpack_parameters + 24
-    .set CODE_PAGES, kivo_unpack_parameters + 28
-    .set CODE_PAGES_SIZE, kivo_unpack_parameters + 32
-    .set FIELDS_FROM, kivo_unpack_parameters + 36
-    .set FIELDS_TO, kivo_unpack_parameters + 40
-    .set FIELDS_SIZE, kivo_unpack_parameters + 44
-    .set ENTRY, kivo_unpack_parameters + 48
+    .set PACKED, 0
+    .set PACKED_SIZE, 4
+    .set REGION, 8
+    .set REGION_SIZE, 12
+    .set IMAGE_SIZE, 16
+    .set FILTER_START, 20
+    .set FILTER_SIZE, 24
+    .set CODE_PAGES, 28
+    .set CODE_PAGES_SIZE, 32
+    .set FIELDS_FROM, 36
+    .set FIELDS_TO, 40
+    .set FIELDS_SIZE, 44
+    .set ENTRY, 48
+    .set FAILURE, 52
 
     .pushsection .text
     .globl _start
     .type _start, @function
 _start:
     mov %rsp, %rbx
+    lea kivo_unpack_parameters(%rip), %rbp
 # The reader's region: new zeroed memory at its own addresses (mmap with
 # PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE).
-    mov REGION(%rip), %edi
-    mov REGION_SIZE(%rip), %esi
+    mov REGION(%rbp), %edi
+    mov REGION_SIZE(%rbp), %esi
     push $3
     pop %rdx
     mov $0x100022, %r10d
@@ -72,28 +75,28 @@ _start:
     jne 1f
 # The image unpacked into it, whole, and its code's targets made relative
 # again.
-    mov PACKED(%rip), %edi
-    mov PACKED_SIZE(%rip), %esi
-    mov REGION(%rip), %edx
-    mov IMAGE_SIZE(%rip), %ecx
+    mov PACKED(%rbp), %edi
+    mov PACKED_SIZE(%rbp), %esi
+    mov REGION(%rbp), %edx
+    mov IMAGE_SIZE(%rbp), %ecx
     call kivo_inflate
-    mov IMAGE_SIZE(%rip), %ecx
+    mov IMAGE_SIZE(%rbp), %ecx
     cmp %rcx, %rax
     jne 1f
-    mov FILTER_START(%rip), %edi
-    mov FILTER_SIZE(%rip), %esi
+    mov FILTER_START(%rbp), %edi
+    mov FILTER_SIZE(%rbp), %esi
     mov %edi, %edx
-    sub REGION(%rip), %edx
+    sub REGION(%rbp), %edx
     call kivo_unfilter_calls
 # The plain fields into the reader's storage for them.
-    mov FIELDS_FROM(%rip), %esi
-    mov FIELDS_TO(%rip), %edi
-    mov FIELDS_SIZE(%rip), %ecx
+    mov FIELDS_FROM(%rbp), %esi
+    mov FIELDS_TO(%rbp), %edi
+    mov FIELDS_SIZE(%rbp), %ecx
     rep movsb
 # Its code read-only and executable (mprotect with PROT_READ | PROT_EXEC),
 # then the reader, with no function for it to register at exit (rdx 0).
-    mov CODE_PAGES(%rip), %edi
-    mov CODE_PAGES_SIZE(%rip), %esi
+    mov CODE_PAGES(%rbp), %edi
+    mov CODE_PAGES_SIZE(%rbp), %esi
     push $5
     pop %rdx
     push $10
@@ -103,14 +106,14 @@ _start:
     jnz 1f
     mov %rbx, %rsp
     xor %edx, %edx
-    mov ENTRY(%rip), %eax
+    mov ENTRY(%rbp), %eax
     jmp *%rax
 # write, then exit_group.
 1:  push $1
     pop %rax
     push $2
     pop %rdi
-    lea kivo_unpack_failure(%rip), %rsi
+    lea FAILURE(%rbp), %rsi
     push $FAILURE_LENGTH
     pop %rdx
     syscall

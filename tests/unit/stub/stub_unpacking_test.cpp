@@ -82,6 +82,34 @@ std::string UnevenLiterals(size_t size, uint32_t seed) {
     return data;
 }
 
+// Noise, then repeats of it at the first and the last distance of every
+// distance code, each of a length that is the first or the last of a
+// length code, every length code's two taken in turn: every code's base
+// value and its extra bits.
+std::string EveryLengthAndDistance() {
+    std::vector<unsigned> distances, lengths;
+    for (unsigned code = 0, first = 1; code < 30; ++code) {
+        const unsigned extra = code < 4 ? 0 : code / 2 - 1;
+        distances.insert(distances.end(), {first, first + (1u << extra) - 1});
+        first += 1u << extra;
+    }
+    for (unsigned code = 0, first = 3; code < 28; ++code) {
+        const unsigned extra = code < 8 ? 0 : code / 4 - 1;
+        lengths.insert(lengths.end(), {first, first + (1u << extra) - 1});
+        first += 1u << extra;
+    }
+    std::string data;
+    uint32_t seed = 99;
+    const auto noise = [&seed] { return static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16); };
+    while (data.size() < 40000) data += noise();
+    for (size_t i = 0; i < distances.size() * 2; ++i) {
+        const unsigned distance = distances[i % distances.size()], length = lengths[i % lengths.size()];
+        for (unsigned j = 0; j < length; ++j) data += data[data.size() - distance];
+        for (int j = 0; j < 5; ++j) data += noise();
+    }
+    return data;
+}
+
 TEST(StubUnpacking, InflatesTheSealingsDeflate) {
     std::string far_repeat = ProgramLike(40000, 7);
     far_repeat += far_repeat.substr(8000, 20000);  // distances near 32 KiB
@@ -95,6 +123,7 @@ TEST(StubUnpacking, InflatesTheSealingsDeflate) {
         {"literals of very uneven counts", UnevenLiterals(50000, 5)},
         {"long runs of one byte", std::string(70000, '\0') + "x" + std::string(600, 'y')},
         {"far repeats", far_repeat},
+        {"every length and distance code", EveryLengthAndDistance()},
         {"one byte", "A"},
         {"nothing", ""},
     };
