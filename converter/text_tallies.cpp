@@ -20,8 +20,8 @@ bool Continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 // it is left in before; false when the file cannot be read there.
 bool StretchStart(int fd, int64_t size, int64_t& at, char& before) {
     const size_t look = static_cast<size_t>(size - at < 4 ? size - at : 4);
-    const char* bytes = ReadFileBlock(fd, at - 1, look + 1);
-    if (bytes == nullptr) return false;
+    char bytes[5];
+    if (!ReadExactly(fd, bytes, at - 1, look + 1)) return false;
     size_t moved = 0;
     while (moved < 3 && moved < look && Continuation(static_cast<uint8_t>(bytes[1 + moved]))) ++moved;
     before = bytes[moved];

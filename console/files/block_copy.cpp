@@ -1,9 +1,9 @@
-// Copying in large blocks: the copy buffer is page-aligned (reads into a
-// buffer that starts off a page boundary run several times slower), reads
+// Copying in large blocks: the scans' buffers are page-aligned (reads into
+// a buffer that starts off a page boundary run several times slower), reads
 // are positioned so no seek precedes them, extent sharing is the clone
 // request of the file system, which either shares the whole range or fails,
 // and the kernel's copy is copy_file_range, which copies page cache to page
-// cache.
+// cache (or, on a network file system, on its server).
 #include "files/block_copy.h"
 
 #include <fcntl.h>
@@ -17,7 +17,6 @@
 #include <csignal>
 
 namespace {
-alignas(4096) char copy_buffer[FileBlockBytes];
 // The scans' blocks: a quarter of a MiB is read and taken while it is
 // still in the processor's second-level cache. A buffer a running scan.
 constexpr size_t ScanBlockBytes = size_t{1} << 18;
@@ -55,11 +54,6 @@ bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size) {
 }
 
 void AdviseSequentialRead(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
-
-const char* ReadFileBlock(int fd, int64_t offset, size_t size) {
-    if (size > FileBlockBytes) return nullptr;
-    return ReadExactly(fd, copy_buffer, offset, size) ? copy_buffer : nullptr;
-}
 
 bool ShareFileBytes(int source, int target, int64_t target_offset, int64_t size) {
     struct stat info {};

@@ -1,8 +1,7 @@
-// Copying a file's bytes into another in large blocks: inside the kernel
-// where it can copy between the two files, else through one page-aligned
-// buffer of 1 MiB read with positioned reads; or extents shared between the
-// two files where the file system can share them. And a file read through
-// on a second thread while the first one copies it.
+// Copying a file's bytes into another: inside the kernel where it can copy
+// between the two files, or extents shared between the two files where the
+// file system can share them; positioned reads. And a file read through on
+// a second thread while the first one copies it.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -10,19 +9,12 @@
 
 #include <pthread.h>
 
-// Bytes of the copy buffer, the largest block ReadFileBlock gives.
-constexpr size_t FileBlockBytes = size_t{1} << 20;
-
 // Tells the system that fd is about to be read from start to end once, so
 // that it reads ahead generously.
 void AdviseSequentialRead(int fd);
 // Fills buffer with size bytes from offset of fd, without moving fd's
 // position; false when fewer came (the file ends early or reading fails).
 bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size);
-// Reads exactly size bytes (at most FileBlockBytes) from offset of fd into
-// the copy buffer, without moving fd's position; the bytes, or nullptr when
-// fewer could be read (the file ends early or reading fails).
-const char* ReadFileBlock(int fd, int64_t offset, size_t size);
 // Makes bytes [0, size) of source the bytes [target_offset, target_offset +
 // size) of target by sharing the source's extents, the target ending there;
 // false, with nothing changed, where the file system cannot share them (or
