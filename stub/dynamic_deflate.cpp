@@ -122,32 +122,64 @@ std::vector<Token> BlockTokens(const ZopfliLZ77Store& lz77, size_t from, size_t 
     return tokens;
 }
 
-void WriteBlock(BitWriter& out, const std::vector<Token>& tokens, bool last) {
-    using stub_unpacking::CodeBits;
-    std::vector<size_t> literal_counts(LiteralCount), distance_counts(DistanceCount);
-    for (const Token& token : tokens) {
-        if (token.distance == 0) {
-            ++literal_counts[token.value];
-        } else {
-            ++literal_counts[static_cast<size_t>(ZopfliGetLengthSymbol(static_cast<int>(token.value)))];
-            ++distance_counts[static_cast<size_t>(ZopfliGetDistSymbol(static_cast<int>(token.distance)))];
-        }
+// Counts evened out where they lie close together, so that their code
+// lengths come out in runs the repeat codes send in few bits (the idea of
+// zopfli's and brotli's tuning for run-length coding): counts already in
+// long runs (of zeros 5 or more, of others 7 or more) stay; a stretch of 4
+// or more within 4 of the mean of the 4 counts it starts with (3 or more
+// zeros) gets its mean, at least 1 where any was used. The code is then a
+// little worse for the block's own symbols; it is taken only when the
+// block comes out shorter with it.
+std::vector<size_t> EvenedForRuns(std::vector<size_t> counts) {
+    size_t length = counts.size();
+    while (length > 0 && counts[length - 1] == 0) --length;
+    std::vector<bool> kept(length);
+    for (size_t i = 0; i < length;) {
+        size_t run = 1;
+        while (i + run < length && counts[i + run] == counts[i]) ++run;
+        if (run >= (counts[i] == 0 ? 5u : 7u)) std::fill(kept.begin() + i, kept.begin() + i + run, true);
+        i += run;
     }
-    literal_counts[256] = 1;
-    const std::vector<unsigned> literal_lengths = CodeLengths(literal_counts, CodeBits);
-    const std::vector<unsigned> distance_lengths = CodeLengths(distance_counts, CodeBits);
-    const std::vector<unsigned> literal_codes = CanonicalCodes(literal_lengths);
-    const std::vector<unsigned> distance_codes = CanonicalCodes(distance_lengths);
-    unsigned literals = LiteralCount, distances = DistanceCount;
-    while (literals > 257 && literal_lengths[literals - 1] == 0) --literals;
-    while (distances > 1 && distance_lengths[distances - 1] == 0) --distances;
-    std::vector<unsigned> lengths(literal_lengths.begin(), literal_lengths.begin() + literals);
-    lengths.insert(lengths.end(), distance_lengths.begin(), distance_lengths.begin() + distances);
+    size_t stride = 0, sum = 0, limit = length > 0 ? counts[0] : 0;
+    for (size_t i = 0; i <= length; ++i) {
+        if (i == length || kept[i] || (counts[i] > limit ? counts[i] - limit : limit - counts[i]) >= 4) {
+            if (stride >= 4 || (stride >= 3 && sum == 0)) {
+                const size_t mean = sum == 0 ? 0 : std::max<size_t>(1, (sum + stride / 2) / stride);
+                for (size_t k = 0; k < stride; ++k) counts[i - k - 1] = mean;
+            }
+            stride = sum = 0;
+            if (i + 3 < length) limit = (counts[i] + counts[i + 1] + counts[i + 2] + counts[i + 3] + 2) / 4;
+            else limit = i < length ? counts[i] : 0;
+        }
+        ++stride;
+        if (i != length) sum += counts[i];
+    }
+    return counts;
+}
 
-    // The shortest of the eight ways to use the repeat codes.
+// A block's codes as its header sends them: the code lengths, trimmed, run-
+// length coded in the shortest of the eight ways to use the repeat codes.
+struct BlockCodes {
+    std::vector<unsigned> literal_lengths, distance_lengths;
+    unsigned literals = 0, distances = 0;
     std::vector<LengthSymbol> runs;
     std::vector<unsigned> run_lengths;
     unsigned run_count = 0;
+    size_t bits = 0;  // the header's and the symbols' codes (not their extra bits)
+};
+
+BlockCodes MakeCodes(const std::vector<size_t>& literal_counts, const std::vector<size_t>& distance_counts,
+                     bool even_literals, bool even_distances) {
+    using stub_unpacking::CodeBits;
+    BlockCodes c;
+    c.literal_lengths = CodeLengths(even_literals ? EvenedForRuns(literal_counts) : literal_counts, CodeBits);
+    c.distance_lengths = CodeLengths(even_distances ? EvenedForRuns(distance_counts) : distance_counts, CodeBits);
+    c.literals = LiteralCount;
+    c.distances = DistanceCount;
+    while (c.literals > 257 && c.literal_lengths[c.literals - 1] == 0) --c.literals;
+    while (c.distances > 1 && c.distance_lengths[c.distances - 1] == 0) --c.distances;
+    std::vector<unsigned> lengths(c.literal_lengths.begin(), c.literal_lengths.begin() + c.literals);
+    lengths.insert(lengths.end(), c.distance_lengths.begin(), c.distance_lengths.begin() + c.distances);
     size_t best_bits = SIZE_MAX;
     for (unsigned way = 0; way < 8; ++way) {
         std::vector<LengthSymbol> candidate = RunLengths(lengths, way & 1, way & 2, way & 4);
@@ -160,11 +192,42 @@ void WriteBlock(BitWriter& out, const std::vector<Token>& tokens, bool last) {
         for (const LengthSymbol& s : candidate) bits += candidate_lengths[s.symbol] + s.extra_bits;
         if (bits < best_bits) {
             best_bits = bits;
-            runs = std::move(candidate);
-            run_lengths = std::move(candidate_lengths);
-            run_count = count;
+            c.runs = std::move(candidate);
+            c.run_lengths = std::move(candidate_lengths);
+            c.run_count = count;
         }
     }
+    c.bits = best_bits;
+    for (size_t i = 0; i < LiteralCount; ++i) c.bits += literal_counts[i] * c.literal_lengths[i];
+    for (size_t i = 0; i < DistanceCount; ++i) c.bits += distance_counts[i] * c.distance_lengths[i];
+    return c;
+}
+
+void WriteBlock(BitWriter& out, const std::vector<Token>& tokens, bool last) {
+    std::vector<size_t> literal_counts(LiteralCount), distance_counts(DistanceCount);
+    for (const Token& token : tokens) {
+        if (token.distance == 0) {
+            ++literal_counts[token.value];
+        } else {
+            ++literal_counts[static_cast<size_t>(ZopfliGetLengthSymbol(static_cast<int>(token.value)))];
+            ++distance_counts[static_cast<size_t>(ZopfliGetDistSymbol(static_cast<int>(token.distance)))];
+        }
+    }
+    literal_counts[256] = 1;
+    // The codes from the counts as they are or evened out, whichever
+    // makes the block shortest.
+    BlockCodes codes = MakeCodes(literal_counts, distance_counts, false, false);
+    for (unsigned evened = 1; evened < 4; ++evened) {
+        BlockCodes other = MakeCodes(literal_counts, distance_counts, evened & 1, evened & 2);
+        if (other.bits < codes.bits) codes = std::move(other);
+    }
+    const std::vector<unsigned>& literal_lengths = codes.literal_lengths;
+    const std::vector<unsigned>& distance_lengths = codes.distance_lengths;
+    const std::vector<unsigned> literal_codes = CanonicalCodes(literal_lengths);
+    const std::vector<unsigned> distance_codes = CanonicalCodes(distance_lengths);
+    const unsigned literals = codes.literals, distances = codes.distances, run_count = codes.run_count;
+    const std::vector<LengthSymbol>& runs = codes.runs;
+    const std::vector<unsigned>& run_lengths = codes.run_lengths;
     const std::vector<unsigned> run_codes = CanonicalCodes(run_lengths);
 
     out.Put(last ? 1 : 0, 1);
