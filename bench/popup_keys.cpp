@@ -145,8 +145,9 @@ double LessQuit(const std::string& dir, int presses) {
 }
 }  // namespace
 
-int main() {
-    const std::string kivopop = std::string(KIVO_BIN_DIR) + "/kivopop";
+// bench_popup_keys [KIVOPOP]: a kivopop at another path, for pairs of two builds.
+int main(int argc, char** argv) {
+    const std::string kivopop = argc > 1 ? argv[1] : std::string(KIVO_BIN_DIR) + "/kivopop";
     const int presses = RunCount(300);
     std::vector<std::string> hosted = {kivopop};
     hosted.insert(hosted.end(), Echo.begin(), Echo.end());
