@@ -9,7 +9,7 @@ stub=$build/bin/kivo-stub
 program=$build/stub/kivo-reader
 [ -f "$stub" ] || { echo "no $stub: build the kivo-stub target first" >&2; exit 1; }
 
-echo "reader stub:     $(stat -c %s "$stub") bytes ($stub); goal for the bytes loaded: 21316 (the DOS stub: 15244)"
+echo "reader stub:     $(stat -c %s "$stub") bytes ($stub); its TextOrigin; the DOS stub: 15244"
 [ -f "$stub.sizes" ] && cat "$stub.sizes"
 if [ -f "$program" ] && nm "$program" > /dev/null 2>&1; then
     echo "largest functions and objects of the reader program (zero-filled ones left out):"
