@@ -31,17 +31,15 @@ set(KIVO_STUB_LINK_OPTIONS -static -nostdlib -no-pie -Wl,-z,noseparate-code -Wl,
 # The reader's code goes into the stub compressed: its instructions are left
 # in the order the compiler made them, not scheduled for the pipeline after
 # register allocation (as many bytes, but scheduling interleaves what would
-# otherwise repeat, and the compressed reader was about 300 bytes larger);
-# a call in tail position stays a call and a return, which compresses as
-# every other call does (more bytes, 112 fewer compressed); a value live
-# across a call is kept where the call leaves it (a register the call keeps,
-# or the stack), not saved and restored around it (fewer bytes, 30 fewer
-# compressed).
+# otherwise repeat, and the compressed reader was about 300 bytes larger).
+# Calls in tail position left as jumps and values live across calls saved
+# around them as the compiler chooses: without either the compressed reader
+# was 69 bytes smaller, but a search through a large text took about 15 %
+# longer.
 function(kivo_small_code target)
   if(NOT KIVO_SANITIZE)
     target_compile_options(${target} PRIVATE ${KIVO_STUB_CODE_OPTIONS}
-      -ffunction-sections -fdata-sections -fno-plt -fno-threadsafe-statics -fno-schedule-insns2
-      -fno-optimize-sibling-calls -fno-caller-saves)
+      -ffunction-sections -fdata-sections -fno-plt -fno-threadsafe-statics -fno-schedule-insns2)
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   endif()
 endfunction()
