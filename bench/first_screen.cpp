@@ -41,11 +41,32 @@ double TimeFirstScreen(const Target& target, const std::string& dir) {
     return ms;
 }
 
+// This build's document against another document (one of another build's
+// stub, made by that build's bench_first_screen), start by start.
+int PairWith(const std::string& other, const BenchFiles& files, int runs) {
+    const size_t slash = other.rfind('/');
+    const std::string other_dir = slash == std::string::npos ? "." : other.substr(0, slash);
+    const Target document{"document", {files.document}, 1, "\x1b"};
+    const Target another{"other document", {other}, 1, "\x1b"};
+    std::vector<double> document_times, other_times;
+    if (!TimeAlternately([&] { return TimeFirstScreen(document, files.dir); },
+                         [&] { return TimeFirstScreen(another, other_dir); }, runs, document_times, other_times))
+        return 1;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < document_times.size() && i < other_times.size(); ++i)
+        ratios.push_back(document_times[i] / other_times[i]);
+    std::printf("first screen against %s, median of %d paired runs:\n", other.c_str(), runs);
+    std::printf("  document       %8.2f ms\n  other document %8.2f ms\n", Median(document_times), Median(other_times));
+    std::printf("  ratio document / other  %.3f (median of the pairs' ratios)\n", Median(ratios));
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const BenchFiles files = PrepareBenchFiles();
     const int runs = RunCount(9);
+    if (argc > 1) return PairWith(argv[1], files, runs);
     const Target document{"document", {files.document}, 1, "\x1b"};  // Escape ends it
     const Target less{"less", {"/usr/bin/less", files.text}, 0, "q"};
     std::vector<double> document_times, less_times;
