@@ -2,6 +2,8 @@
 // of the bytes where Latin-9 differs from Latin-1.
 #include "locale_charset.h"
 
+#include <cstddef>
+
 namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -20,15 +22,12 @@ bool CodesetIs(const char* locale, const char* wanted) {
     return *wanted == '\0';
 }
 
-// Latin-9 against Latin-1: the byte and the character it holds instead.
-struct Change {
-    uint8_t byte;
-    char32_t point;
-};
-constexpr Change Latin9Changes[] = {
-    {0xA4, U'\u20AC'}, {0xA6, U'\u0160'}, {0xA8, U'\u0161'}, {0xB4, U'\u017D'},
-    {0xB8, U'\u017E'}, {0xBC, U'\u0152'}, {0xBD, U'\u0153'}, {0xBE, U'\u0178'},
-};
+// Latin-9 against Latin-1: the bytes, and the character each holds instead
+// (all below U+10000), as two tables with no padding between them.
+constexpr uint8_t Latin9Bytes[] = {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE};
+constexpr char16_t Latin9Points[] = {u'\u20AC', u'\u0160', u'\u0161', u'\u017D',
+                                     u'\u017E', u'\u0152', u'\u0153', u'\u0178'};
+static_assert(sizeof Latin9Bytes == sizeof Latin9Points / sizeof Latin9Points[0], "a character for every byte");
 }  // namespace
 
 LocaleCharset CharsetOfLocale(const char* lc_all, const char* lc_ctype, const char* lang) {
@@ -50,7 +49,7 @@ LocaleCharset CharsetOfLocale(const char* lc_all, const char* lc_ctype, const ch
 char32_t EightBitCharacter(LocaleCharset charset, uint8_t byte) {
     if (byte < 0xA0 || (charset != LocaleCharset::Latin1 && charset != LocaleCharset::Latin9)) return 0;
     if (charset == LocaleCharset::Latin9)
-        for (const Change& change : Latin9Changes)
-            if (change.byte == byte) return change.point;
+        for (std::size_t i = 0; i < sizeof Latin9Bytes; ++i)
+            if (Latin9Bytes[i] == byte) return Latin9Points[i];
     return byte;
 }
