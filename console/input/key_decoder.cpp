@@ -142,8 +142,8 @@ void EmitMouse(InputEvents& out, int& held, int b, int x, int y, bool release) {
         return;
     }
     if (b & 128) return;  // extra buttons
-    static constexpr int PcBit[4] = {1, 4, 2, 0};  // left, middle, right, none
-    int bit = PcBit[b & 3];
+    // The PC's bit of left, middle, right and none, a nibble each.
+    int bit = (0x0241 >> ((b & 3) * 4)) & 0xF;
     int pressed = 0;
     // Held buttons come from presses and releases only. A motion report
     // moves the pointer: its button bits differ between terminals (rxvt-unicode
