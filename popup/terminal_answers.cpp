@@ -128,11 +128,18 @@ void AwaitedAnswers::Answered(AnswerKind kind) {
         }
 }
 
+void AwaitedAnswers::JoinHeld(std::string& bytes) {
+    if (held_.empty()) return;
+    bytes.insert(0, held_);
+    held_.clear();
+}
+
 void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer&)) {
-    if (!held_.empty()) {
-        bytes.insert(0, held_);
-        held_.clear();
-    }
+    TakeAndHold(bytes, taken, false);
+}
+
+void AwaitedAnswers::TakeAndHold(std::string& bytes, void (*taken)(const TerminalAnswer&), bool lone_escape_too) {
+    JoinHeld(bytes);
     for (size_t at = bytes.find('\x1b'); at != std::string::npos && count_ != 0; at = bytes.find('\x1b', at)) {
         TerminalAnswer answer;
         bool cut = false;
@@ -152,9 +159,9 @@ void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer
         if (taken != nullptr) taken(answer);
     }
     // A mouse report cut off at the end waits for its rest too, so that the
-    // child reads it in one piece; a lone ESC is left to the hot-key filter.
+    // child reads it in one piece.
     const size_t cut = CutReportAt(bytes);
-    if (cut != std::string::npos && cut + 1 < bytes.size()) {
+    if (cut != std::string::npos && (lone_escape_too || cut + 1 < bytes.size())) {
         held_ = bytes.substr(cut);
         bytes.erase(cut);
     }
@@ -162,20 +169,14 @@ void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer
 
 bool AwaitedAnswers::TakeAfterPopUp(std::string& bytes, void (*taken)(const TerminalAnswer&)) {
     // What the read before cut off comes first, so a report cut in two is whole again.
-    if (!held_.empty()) {
-        bytes.insert(0, held_);
-        held_.clear();
-    }
+    JoinHeld(bytes);
     const bool ended = DropPopUpReports(bytes);
     if (ended) Answered(AnswerKind::Status);
-    Take(bytes, taken);
-    if (ended || !held_.empty()) return ended;
-    const size_t cut = CutReportAt(bytes);
-    if (cut != std::string::npos) {
-        held_ = bytes.substr(cut);
-        bytes.erase(cut);
-    }
-    return false;
+    // Until the status answer, a lone ESC at the end may start one of the
+    // pop-up's reports and is held too; otherwise it is left to the hot-key
+    // filter, which holds it for Alt-R.
+    TakeAndHold(bytes, taken, !ended);
+    return ended;
 }
 
 std::string AwaitedAnswers::TakeHeld() {

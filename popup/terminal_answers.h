@@ -79,6 +79,11 @@ private:
     // The answer's place among the awaited ones, or -1.
     int Find(const TerminalAnswer& answer) const;
     void Drop(int through);
+    // The bytes held back before, put in front of `bytes`.
+    void JoinHeld(std::string& bytes);
+    // Take, where a lone ESC at the end is held too or left to the hot-key
+    // filter.
+    void TakeAndHold(std::string& bytes, void (*taken)(const TerminalAnswer&), bool lone_escape_too);
 
     static constexpr int Room = 16;
     Awaited awaited_[Room] = {};
