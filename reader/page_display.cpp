@@ -59,6 +59,8 @@ void DrawPageDisplay(int page) {
     const ReadingSettings& settings = *Settings;
     if (TopicMode) return;
     SetCursor(1, settings.page_display_column);
+    // Filled by appending, as the reader's other texts are: the document's
+    // stub then carries one way of filling a string, not two.
     std::string display;
     display += settings.page_label;
     display += NumberText(page);

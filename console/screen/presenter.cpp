@@ -141,6 +141,8 @@ void AppendLack(std::string& out, int lack, const char* unit, const char* direct
 
 // What the terminal lacks and the way out, in words wrapped to its width.
 void PresentNotice(std::string& out) {
+    // Filled by appending, as the reader's other texts are: the document's
+    // stub then carries one way of filling a string, not two.
     std::string text;
     text += "KIVO needs 80 x 25, this terminal is ";
     AppendNumber(text, terminal_columns);
