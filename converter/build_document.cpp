@@ -69,7 +69,6 @@ constexpr int64_t ShortestTalliedStretch = int64_t{16} << 20;
 // end where the document's offsets are whole blocks: after the first, every
 // write fills whole pages of the document, whatever the stub's length
 // (about a tenth faster where it is not a page multiple).
-static_assert(CopyBlock <= static_cast<int64_t>(RelayBlockBytes), "a block fits the ring");
 Failure CopyThroughProgram(int source, int target, int64_t position, int64_t size, TextTallies* tallies) {
     // The kernel's copy leaves the document's position after the stub.
     if (position > 0) {
@@ -142,20 +141,22 @@ Failure CopyText(int source, int target, int64_t size, TextTallies& tallies) {
         if (first != Failure::None) return first;
     }
     if (refused) return CopyThroughProgram(source, target, position, size, &tallies);
-    FileScan reading;
+    BlockRelay reading;
     reading.fd = source;
     reading.end = size;
+    reading.block = ScanBlockBytes;
     reading.take = TallyBlock;
     reading.context = &tallies;
-    StartFileScan(reading);
+    reading.asked = false;
+    StartBlockRelay(reading);
     Failure failure = CopyInKernel(source, target, position, size, refused);
     if (failure == Failure::None && refused)
         failure = CopyThroughProgram(source, target, position, size, nullptr);
     if (failure != Failure::None) {
-        StopFileScan(reading);
+        EndBlockRelay(reading);
         return failure;
     }
-    return FinishFileScan(reading) ? Failure::None : Failure::Source;
+    return FinishBlockRelay(reading) ? Failure::None : Failure::Source;
 }
 
 // The page count and the text kind, known once the text is copied, into

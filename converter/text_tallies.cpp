@@ -7,6 +7,7 @@
 #include "text_tallies.h"
 
 #include "files/block_copy.h"
+#include "files/block_relay.h"
 
 void TallyBlock(void* tallies, const char* data, size_t size) {
     static_cast<TextTallies*>(tallies)->Add(data, size);
@@ -36,7 +37,7 @@ bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies&
     if (count < 1) count = 1;
     TextTallies stretch_tallies[MaxFileScans];
     TextKindTally kinds[MaxFileScans];
-    FileScan scans[MaxFileScans];
+    BlockRelay scans[MaxFileScans];
     int64_t begins[MaxFileScans + 1];
     bool read = true;
     begins[0] = 0;
@@ -50,15 +51,17 @@ bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies&
     begins[count] = size;
     for (int64_t i = 0; i < count; ++i) {
         if (tallies.kind != nullptr) stretch_tallies[i].kind = &kinds[i];
-        FileScan& scan = scans[i];
+        BlockRelay& scan = scans[i];
         scan.fd = fd;
         scan.begin = begins[i];
         scan.end = begins[i + 1];
+        scan.block = ScanBlockBytes;
+        scan.asked = false;
         scan.take = TallyBlock;
         scan.context = &stretch_tallies[i];
-        StartFileScan(scan);
+        StartBlockRelay(scan);
     }
-    for (int64_t i = 0; i < count; ++i) read = FinishFileScan(scans[i]) && read;
+    for (int64_t i = 0; i < count; ++i) read = FinishBlockRelay(scans[i]) && read;
     // Joined in order: the ends add up; the last stretch says how the text
     // ends. A character cut at the end of a stretch before the last is
     // ill-formed: the next stretch starts on no continuation of it.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "files/block_relay.h"
 #include "line_count.h"
 #include "text_kind.h"
 
@@ -17,11 +18,11 @@ struct TextTallies {
     }
 };
 
-// For a FileScan's take: the block into the TextTallies given as context.
+// For a BlockRelay's take: the block into the TextTallies given as context.
 void TallyBlock(void* tallies, const char* data, size_t size);
 
 // Bytes [0, size) of fd taken into tallies (fresh) on as many threads as
-// the processors run side by side, each reading a stretch of at least
-// shortest_stretch bytes; the same tallies as one pass gives. False when
-// fd cannot be read to size.
+// the processors run side by side (ParallelFileScans), each scanning a
+// stretch of at least shortest_stretch bytes; the same tallies as one pass
+// gives. False when fd cannot be read to size.
 bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies& tallies);

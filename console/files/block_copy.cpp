@@ -1,9 +1,8 @@
-// Copying in large blocks: the scans' buffers are page-aligned (reads into
-// a buffer that starts off a page boundary run several times slower), reads
-// are positioned so no seek precedes them, extent sharing is the clone
-// request of the file system, which either shares the whole range or fails,
-// and the kernel's copy is copy_file_range, which copies page cache to page
-// cache (or, on a network file system, on its server).
+// Copying in large blocks: reads are positioned so no seek precedes them,
+// extent sharing is the clone request of the file system, which either
+// shares the whole range or fails, and the kernel's copy is
+// copy_file_range, which copies page cache to page cache (or, on a network
+// file system, on its server).
 #include "files/block_copy.h"
 
 #include <fcntl.h>
@@ -14,33 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-
-namespace {
-// The scans' blocks: a quarter of a MiB is read and taken while it is
-// still in the processor's second-level cache. A buffer a running scan.
-constexpr size_t ScanBlockBytes = size_t{1} << 18;
-alignas(4096) char scan_buffers[MaxFileScans][ScanBlockBytes];
-bool buffer_taken[MaxFileScans] = {};
-
-void RunScan(FileScan& scan) {
-    for (int64_t position = scan.begin; position < scan.end; ) {
-        if (scan.stop.load(std::memory_order_relaxed)) return;
-        const int64_t left = scan.end - position;
-        const size_t bytes = left < static_cast<int64_t>(ScanBlockBytes) ? static_cast<size_t>(left)
-                                                                          : ScanBlockBytes;
-        if (!ReadExactly(scan.fd, scan.buffer, position, bytes)) return;
-        scan.take(scan.context, scan.buffer, bytes);
-        position += static_cast<int64_t>(bytes);
-    }
-    scan.complete = true;
-}
-
-void* ScanThread(void* argument) {
-    RunScan(*static_cast<FileScan*>(argument));
-    return nullptr;
-}
-}  // namespace
 
 bool ReadExactly(int fd, char* buffer, int64_t offset, size_t size) {
     size_t done = 0;
@@ -111,45 +83,4 @@ bool KernelCannotCopy(int error) {
         default:
             return false;
     }
-}
-
-void StartFileScan(FileScan& scan) {
-    scan.stop.store(false);
-    scan.complete = false;
-    int slot = 0;
-    while (slot < MaxFileScans - 1 && buffer_taken[slot]) ++slot;
-    buffer_taken[slot] = true;
-    scan.buffer = scan_buffers[slot];
-    // The thread starts with every signal blocked, so that the signals that
-    // end the program reach the handlers on the thread that is copying.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    scan.started = pthread_create(&scan.thread, nullptr, ScanThread, &scan) == 0;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
-bool FinishFileScan(FileScan& scan) {
-    if (scan.started) {
-        pthread_join(scan.thread, nullptr);
-        scan.started = false;
-    } else if (!scan.stop.load()) {
-        RunScan(scan);
-    }
-    if (scan.buffer != nullptr) {
-        buffer_taken[(scan.buffer - scan_buffers[0]) / static_cast<ptrdiff_t>(ScanBlockBytes)] = false;
-        scan.buffer = nullptr;
-    }
-    return scan.complete;
-}
-
-void StopFileScan(FileScan& scan) {
-    scan.stop.store(true);
-    FinishFileScan(scan);
-}
-
-int ParallelFileScans() {
-    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    if (processors < 1) return 1;
-    return processors < MaxFileScans ? static_cast<int>(processors) : MaxFileScans;
 }

@@ -1,13 +1,9 @@
 // Copying a file's bytes into another: inside the kernel where it can copy
 // between the two files, or extents shared between the two files where the
-// file system can share them; positioned reads. And a file read through on
-// a second thread while the first one copies it.
+// file system can share them; positioned reads.
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-
-#include <pthread.h>
 
 // Tells the system that fd is about to be read from start to end once, so
 // that it reads ahead generously.
@@ -37,32 +33,3 @@ int64_t CopyFileBytesOnServer(int source, int64_t source_offset, int target, int
 // copy between these two files (other file systems, a kernel without the
 // call), so that the program must copy the bytes itself.
 bool KernelCannotCopy(int error);
-
-// The most scans that run at once.
-constexpr int MaxFileScans = 8;
-// Bytes [begin, end) of fd read on a thread of their own in blocks small
-// enough to stay in the processor's cache, each handed in order to take,
-// on that thread. Up to MaxFileScans run at once, all started and finished
-// by one thread. A scan's thread takes no signals: a signal that ends the
-// program is handled on the thread that started it.
-struct FileScan {
-    int fd = -1;
-    int64_t begin = 0, end = 0;
-    void (*take)(void* context, const char* data, size_t size) = nullptr;
-    void* context = nullptr;
-    // Internal: the buffer, the thread, its stop request and its result.
-    char* buffer = nullptr;
-    pthread_t thread {};
-    bool started = false;
-    std::atomic<bool> stop {false};
-    bool complete = false;
-};
-// Starts reading; where no thread can be started, FinishFileScan reads.
-void StartFileScan(FileScan& scan);
-// Waits until the scan has ended; true when every byte was read and taken.
-bool FinishFileScan(FileScan& scan);
-// Ends the scan at its next block and waits for it.
-void StopFileScan(FileScan& scan);
-// How many scans at once the processors run side by side (1 to
-// MaxFileScans).
-int ParallelFileScans();

@@ -1,7 +1,9 @@
 // Blocks relayed from a reading thread: every byte handed over once, in
 // order, in blocks that end where phase + offset is a whole block, taken on
 // the way in the same order; a file that ends early or a relay ended early
-// is said, and ending early never waits for the rest of the file.
+// is said, and ending early never waits for the rest of the file. A scan,
+// whose blocks nobody asks for, reads through on its own; readings at once
+// each keep their own blocks; a ring that cannot be had reads nothing.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -125,6 +127,127 @@ TEST(BlockRelay, AFileThatEndsEarlyOrARelayEndedEarlyIsSaid) {
             ++handed;
         EXPECT_EQ(handed, c.blocks_handed) << c.what;
         EXPECT_FALSE(EndBlockRelay(relay)) << c.what;
+    }
+    close(fd);
+}
+
+// A scan is never waited for: it takes every block, in order, however many
+// rings' worth of them there are, and says whether the file held them all.
+TEST(BlockRelay, AScanTakesEveryBlockInOrderWithNobodyAsking) {
+    struct Case {
+        const char* what;
+        int64_t file, begin, end;
+        bool complete;
+    };
+    const int64_t many = 3 * RelayBlocks * Block + 77;
+    const Case cases[] = {
+        {"nothing", 100, 100, 100, true},
+        {"many blocks", many, 0, many, true},
+        {"from the middle", many, 5000, many - 7, true},
+        {"file ends early: the whole blocks before its end", many, 0, many + 100, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string text = Pattern(static_cast<size_t>(c.file));
+        const int fd = open(dir.Write("text", text).c_str(), O_RDONLY);
+        ASSERT_NE(fd, -1);
+        Taken taken;
+        BlockRelay scan;
+        scan.fd = fd;
+        scan.begin = c.begin;
+        scan.end = c.end;
+        scan.block = Block;
+        scan.asked = false;
+        scan.take = Take;
+        scan.context = &taken;
+        StartBlockRelay(scan);
+        EXPECT_EQ(FinishBlockRelay(scan), c.complete) << c.what;
+        const int64_t end = c.complete ? c.end : c.file / Block * Block;
+        EXPECT_TRUE(taken.bytes == text.substr(static_cast<size_t>(c.begin), static_cast<size_t>(end - c.begin)))
+            << c.what;
+        EXPECT_EQ(taken.sizes, ExpectedSizes(c.begin, end, 0)) << c.what;
+        close(fd);
+    }
+}
+
+// Two relays asked in turn, block by block, while scans of a third file
+// run beside them: no reading's blocks are another's.
+TEST(BlockRelay, ReadingsAtOnceEachKeepTheirOwnBlocks) {
+    TempDir dir;
+    const int64_t size = 3 * RelayBlocks * Block;
+    std::string texts[3];
+    int fds[3];
+    for (int i = 0; i < 3; ++i) {
+        texts[i] = Pattern(static_cast<size_t>(size + i));
+        for (char& c : texts[i]) c = static_cast<char>(c + i * 85);
+        fds[i] = open(dir.Write("text" + std::to_string(i), texts[i]).c_str(), O_RDONLY);
+        ASSERT_NE(fds[i], -1);
+    }
+    BlockRelay scans[MaxFileScans];
+    Taken scanned[MaxFileScans];
+    for (int i = 0; i < MaxFileScans; ++i) {
+        scans[i].fd = fds[2];
+        scans[i].begin = (size + 2) * i / MaxFileScans;
+        scans[i].end = (size + 2) * (i + 1) / MaxFileScans;
+        scans[i].block = Block;
+        scans[i].asked = false;
+        scans[i].take = Take;
+        scans[i].context = &scanned[i];
+        StartBlockRelay(scans[i]);
+    }
+    BlockRelay relays[2];
+    std::string handed[2];
+    for (int i = 0; i < 2; ++i) {
+        relays[i].fd = fds[i];
+        relays[i].end = size + i;
+        relays[i].block = Block;
+        StartBlockRelay(relays[i]);
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (int i = 0; i < 2; ++i) {
+            size_t block_size = 0;
+            if (const char* block = NextRelayedBlock(relays[i], block_size)) {
+                handed[i].append(block, block_size);
+                more = true;
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(EndBlockRelay(relays[i])) << "relay " << i;
+        EXPECT_TRUE(handed[i] == texts[i]) << "relay " << i;
+    }
+    std::string joined;
+    for (int i = 0; i < MaxFileScans; ++i) {
+        EXPECT_TRUE(FinishBlockRelay(scans[i])) << "scan " << i;
+        joined += scanned[i].bytes;
+    }
+    EXPECT_TRUE(joined == texts[2]);
+    for (const int fd : fds) close(fd);
+}
+
+// Blocks too large for any address space: no ring, so nothing is read or
+// taken, and the reading says it is incomplete, asked for or not.
+TEST(BlockRelay, ARingThatCannotBeHadReadsNothing) {
+    TempDir dir;
+    const int fd = open(dir.Write("text", Pattern(100)).c_str(), O_RDONLY);
+    ASSERT_NE(fd, -1);
+    for (const bool asked : {true, false}) {
+        Taken taken;
+        BlockRelay relay;
+        relay.fd = fd;
+        relay.end = 100;
+        relay.block = int64_t{1} << 59;
+        relay.asked = asked;
+        relay.take = Take;
+        relay.context = &taken;
+        StartBlockRelay(relay);
+        size_t size = 0;
+        if (asked) {
+            EXPECT_EQ(NextRelayedBlock(relay, size), nullptr);
+        }
+        EXPECT_FALSE(asked ? EndBlockRelay(relay) : FinishBlockRelay(relay)) << asked;
+        EXPECT_TRUE(taken.bytes.empty()) << asked;
     }
     close(fd);
 }
