@@ -33,6 +33,7 @@ constexpr int ReleaseEvent = 3;
 
 constexpr char PasteStart[] = "\x1b[200~";  // bracketed paste: start mark
 constexpr char PasteEnd[] = "\x1b[201~";    // bracketed paste: end mark
+constexpr char X10Start[] = "\x1b[M";       // an X10 mouse report, three bytes to come
 }  // namespace
 
 HotKeyFilter::Verdict HotKeyFilter::Judge() const {
@@ -85,6 +86,11 @@ size_t HotKeyFilter::Feed(const char* data, size_t size, std::string& out, bool&
             FeedPasted(byte, out);
             continue;
         }
+        if (report_bytes_ > 0) {
+            --report_bytes_;
+            out += byte;
+            continue;
+        }
         if (held_.empty()) {
             if (byte == Esc)
                 held_ += byte;
@@ -110,6 +116,7 @@ size_t HotKeyFilter::Feed(const char* data, size_t size, std::string& out, bool&
             break;
         case Verdict::Other:
             if (held_ == PasteStart) in_paste_ = true;
+            if (held_ == X10Start) report_bytes_ = 3;
             out += held_;
             held_.clear();
             break;

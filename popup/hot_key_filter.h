@@ -29,6 +29,10 @@ private:
     void FeedPasted(char byte, std::string& out);
 
     std::string held_;        // starts with ESC when not empty
+    // Bytes of an X10 mouse report (CSI M and three bytes) still to pass as
+    // they are, however late they come: they may be ESC too, which begins
+    // no key there.
+    size_t report_bytes_ = 0;
     bool in_paste_ = false;
     size_t paste_end_matched_ = 0;  // bytes of the paste end mark seen so far
 };

@@ -3,6 +3,15 @@
 
 #include "csi_scanner.h"
 
+namespace {
+// X10's report: CSI M and three bytes that may be anything, ESC (0x1B) too,
+// as for a position beyond what the byte's range holds; an ESC among them
+// begins nothing.
+constexpr char X10Start[] = "\x1b[M";
+constexpr size_t X10Length = 6;
+bool X10At(const std::string& bytes, size_t at) { return bytes.compare(at, 3, X10Start) == 0; }
+}  // namespace
+
 size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
     status = false;
     if (bytes.compare(at, 2, "\x1b[") != 0) return 0;
@@ -10,7 +19,7 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
         status = true;
         return 4;
     }
-    if (bytes.compare(at, 3, "\x1b[M") == 0) return at + 6 <= bytes.size() ? 6 : 0;
+    if (X10At(bytes, at)) return at + X10Length <= bytes.size() ? X10Length : 0;
     const CsiSequence report = ScanCsi(bytes.data(), bytes.size(), at + 2);
     if (report.status != CsiSequence::Status::Done || (report.marker != 0 && report.marker != '<')) return 0;
     if (!report.plain || report.sub_parameters || report.count != 3) return 0;
@@ -32,14 +41,24 @@ bool DropPopUpReports(std::string& bytes) {
 }
 
 size_t CutReportAt(const std::string& bytes) {
-    const size_t at = bytes.rfind('\x1b');
+    // The last ESC that begins something; X10 reports are stepped over from
+    // the front, so that an ESC among their bytes is not taken for one.
+    size_t at = std::string::npos;
+    for (size_t next = bytes.find('\x1b'); next != std::string::npos; next = bytes.find('\x1b', next + 1)) {
+        if (!X10At(bytes, next)) {
+            at = next;
+            continue;
+        }
+        if (bytes.size() - next < X10Length) return next;  // its bytes still to come
+        next += X10Length - 1;
+        at = std::string::npos;
+    }
     // The longest report, CSI < b ; x ; y M with numbers of four digits, has 18 bytes.
     if (at == std::string::npos || bytes.size() - at >= 18) return std::string::npos;
-    if (at + 2 >= bytes.size()) return bytes.size() == at + 1 || bytes[at + 1] == '[' ? at : std::string::npos;
+    if (at + 1 == bytes.size()) return at;  // ESC alone
     if (bytes[at + 1] != '[') return std::string::npos;
-    if (bytes[at + 2] == 'M') return bytes.size() - at < 6 ? at : std::string::npos;  // X10: three bytes to come
     int separators = 0;
-    for (size_t index = bytes[at + 2] == '<' ? at + 3 : at + 2; index < bytes.size(); ++index) {
+    for (size_t index = at + 2 < bytes.size() && bytes[at + 2] == '<' ? at + 3 : at + 2; index < bytes.size(); ++index) {
         const char c = bytes[index];
         if (c == ';' && ++separators <= 2) continue;
         if (c < '0' || c > '9') return std::string::npos;
@@ -141,6 +160,10 @@ void AwaitedAnswers::Take(std::string& bytes, void (*taken)(const TerminalAnswer
 void AwaitedAnswers::TakeAndHold(std::string& bytes, void (*taken)(const TerminalAnswer&), bool lone_escape_too) {
     JoinHeld(bytes);
     for (size_t at = bytes.find('\x1b'); at != std::string::npos && count_ != 0; at = bytes.find('\x1b', at)) {
+        if (X10At(bytes, at)) {  // a mouse report, no answer: its bytes begin none either
+            at += X10Length;
+            continue;
+        }
         TerminalAnswer answer;
         bool cut = false;
         const size_t length = AnswerAt(bytes, at, answer, cut);

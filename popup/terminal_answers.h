@@ -23,8 +23,8 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status);
 // true when the status answer was among the bytes.
 bool DropPopUpReports(std::string& bytes);
 // Where a mouse report or the status answer begins that the end of the
-// bytes cuts off (ESC, CSI, CSI M and fewer than three bytes, CSI and the
-// start of its numbers); npos when none may.
+// bytes cuts off (ESC, CSI, CSI M and fewer than three bytes, whatever they
+// are, CSI and the start of its numbers); npos when none may.
 size_t CutReportAt(const std::string& bytes);
 
 // The answers kivopop's own questions bring, which are no keys.

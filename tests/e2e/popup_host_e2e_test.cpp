@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "popup_host_fixture.h"
 #include "popup_test_stream.h"
@@ -354,15 +355,17 @@ TEST(PopUpHost, MouseReportsOnTheirWayWhenThePopUpEndsDoNotReachTheShell) {
 }
 
 // A report that the terminal's writes cut in two, so that kivopop reads it
-// in two parts: after the ESC, after the CSI and inside the numbers (or
-// the three bytes of X10). The parts are held together and the report,
-// whole, is taken out: none of it reaches the shell.
+// in two parts: after the ESC, after the CSI, inside the numbers (or the
+// three bytes of X10) and before its last byte. The parts are held together
+// and the report, whole, is taken out: none of it reaches the shell.
 TEST(PopUpHost, AMouseReportCutBetweenTwoReadsAfterThePopUpDoesNotReachTheShell) {
     PtyScreen screen(Kivopop({}));
     ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
     for (const MouseReportForm& form : MouseReportForms) {
         SCOPED_TRACE(form.encoding);
-        for (size_t cut : {1, 2, 5}) {
+        std::vector<size_t> cuts = {1, 2, 5};
+        if (form.motion.size() - 1 > cuts.back()) cuts.push_back(form.motion.size() - 1);
+        for (size_t cut : cuts) {
             SCOPED_TRACE(cut);
             screen.Send(Xterm::AltR);
             ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));

@@ -68,6 +68,9 @@ const std::vector<Case>& Cases() {
         {"SS3 r (keypad) is no hot key", "\x1bOr", "\x1bOr", 0},
         {"function key", "\x1b[15~", "\x1b[15~", 0},
         {"SGR mouse report", "\x1b[<0;10;5M\x1b[<0;10;5m", "\x1b[<0;10;5M\x1b[<0;10;5m", 0},
+        {"X10 mouse report whose position bytes are ESC r", "\x1b[M \x1br", "\x1b[M \x1br", 0},
+        {"X10 mouse report whose bytes are ESC [ A", "\x1b[M\x1b[A", "\x1b[M\x1b[A", 0},
+        {"X10 mouse report ending in ESC, then Alt-R", "\x1b[M !\x1b\x1br", "\x1b[M !\x1b", 1},
         {"lone ESC at the end", "x\x1b", "x\x1b", 0},
         {"unfinished CSI at the end goes on as it is", "\x1b[114;3", "\x1b[114;3", 0},
         {"an overlong CSI", "\x1b[" + std::string(60, '1') + "u", "\x1b[" + std::string(60, '1') + "u", 0},
@@ -136,5 +139,14 @@ TEST(HotKeyFilter, FeedStopsAfterTheHotKeyAndHoldsOnlyPossiblePrefixes) {
     EXPECT_TRUE(filter.InPaste());
     EXPECT_FALSE(filter.Pending());
     EXPECT_EQ(out, "\x1b[200~\x1b");
+
+    // An X10 mouse report's bytes go on as they come, ESC among them: none
+    // waits as the start of a key, however the report is cut.
+    HotKeyFilter mouse;
+    out.clear();
+    mouse.Feed("\x1b[M", 3, out, hot);
+    mouse.Feed(" \x1b", 2, out, hot);
+    EXPECT_FALSE(mouse.Pending());
+    EXPECT_EQ(out, "\x1b[M \x1b");
 }
 }  // namespace

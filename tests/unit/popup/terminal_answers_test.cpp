@@ -29,6 +29,8 @@ TEST(TerminalAnswers, PopUpReportsAndTheStatusAnswerAreTakenOut) {
         {"urxvt report (rxvt-unicode)", "\x1b[32;10;5M", "", false},
         {"X10 report (Linux console, xterm without SGR)", "\x1b[M !!", "", false},
         {"X10 report whose bytes look like a CSI", "\x1b[M\x1b[[", "", false},
+        {"X10 report whose position bytes are ESC", "\x1b[M \x1b\x1b", "", false},
+        {"X10 report ending in ESC, then keys", "\x1b[M !\x1b" "ab", "ab", false},
         {"status answer ends them", "\x1b[0n", "", true},
         {"reports, then the answer, then keys", "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[0nab", "ab", true},
         {"what follows the answer stays", "\x1b[0n\x1b[<0;1;1M", "\x1b[<0;1;1M", true},
@@ -68,6 +70,7 @@ TEST(TerminalAnswers, ReportLengthAtAnOffset) {
         {"status after keys", "x\x1b[0ny", 1, 4, true},
         {"not at a CSI", "x\x1b[0n", 0, 0, false},
         {"X10 cut off", "x\x1b[M !", 1, 0, false},
+        {"X10 whose last byte is ESC", "x\x1b[M !\x1by", 1, 6, false},
         {"SGR cut off", "\x1b[<0;10;5", 0, 0, false},
         {"ESC alone at the end", "x\x1b", 1, 0, false},
     };
@@ -81,7 +84,8 @@ TEST(TerminalAnswers, ReportLengthAtAnOffset) {
 // Each answer cut at every point into two reads: each part goes on as it
 // is, so no half of one is taken out and the other half left as keys.
 TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
-    const std::string reports[] = {"\x1b[<0;10;5M", "\x1b[<64;3;4m", "\x1b[32;10;5M", "\x1b[M !!", "\x1b[0n"};
+    const std::string reports[] = {"\x1b[<0;10;5M", "\x1b[<64;3;4m", "\x1b[32;10;5M", "\x1b[M !!", "\x1b[0n",
+                                   "\x1b[M \x1b\x1b"};
     for (const std::string& report : reports) {
         for (size_t cut = 1; cut < report.size(); ++cut) {
             for (const std::string& part : {report.substr(0, cut), report.substr(cut)}) {
@@ -192,8 +196,16 @@ TEST(TerminalAnswers, AReportCutOffAtTheEndIsFoundWhereItBegins) {
         {"the status answer begun", "x\x1b[0", 1},
         {"X10 without its bytes", "\x1b[M", 0},
         {"X10 with two of its three bytes", "\x1b[M" "C*", 0},
+        {"X10 whose column byte is ESC, its row to come", "a\x1b[M" "C\x1b", 1},
+        {"X10 whose bytes are ESC [, one to come", "\x1b[M\x1b[", 0},
         {"a report whole", "\x1b[<35;10;5M", None},
         {"X10 whole", "\x1b[M" "C*%", None},
+        {"X10 whole, its column byte ESC", "\x1b[M" "C\x1b%", None},
+        {"X10 whole, its row byte ESC: no ESC alone", "\x1b[M" "#4\x1b", None},
+        {"X10 whole, its bytes ESC [ <", "\x1b[M\x1b[<", None},
+        {"X10 whole, then ESC alone", "\x1b[M" "#4\x1b\x1b", 6},
+        {"X10 whole, then a report begun", "\x1b[M" "#4&\x1b[<0;1", 6},
+        {"a report begun, then X10 whole", "\x1b[<0;1\x1b[M" "#4&", None},
         {"a cursor key", "\x1b[A", None},
         {"SS3", "\x1bO", None},
         {"a fourth number", "\x1b[<35;10;5;", None},
@@ -204,11 +216,24 @@ TEST(TerminalAnswers, AReportCutOffAtTheEndIsFoundWhereItBegins) {
     for (const CutCase& c : cases) EXPECT_EQ(CutReportAt(c.bytes), c.at) << c.what;
 }
 
+namespace {
+// Every mouse report of key_strings.h: the motion and the release in each form.
+std::vector<std::string> EveryReport() {
+    std::vector<std::string> reports;
+    for (const MouseReportForm& form : MouseReportForms) {
+        reports.push_back(form.motion);
+        reports.push_back(form.release);
+    }
+    return reports;
+}
+}  // namespace
+
 // After a pop-up, every report and the status answer cut at every point
 // into two reads, keys around them: only the keys go on, and the status
 // answer ends the wait for the reports when its second half comes.
 TEST(TerminalAnswers, AReportCutBetweenReadsAfterAPopUpIsTakenOutWhole) {
-    const std::string reports[] = {"\x1b[<35;10;5M", "\x1b[<0;20;6m", "\x1b[67;10;5M", "\x1b[M" "C*%", "\x1b[0n"};
+    std::vector<std::string> reports = EveryReport();
+    reports.push_back("\x1b[0n");
     for (const std::string& report : reports) {
         for (size_t cut = 1; cut < report.size(); ++cut) {
             AwaitedAnswers awaited;
@@ -240,18 +265,6 @@ TEST(TerminalAnswers, WhatMayBeginAReportIsKeysWhenNoneFollows) {
     EXPECT_EQ(key_rest, "\x1b[1;5A");
     EXPECT_FALSE(awaited.Held());
 }
-
-namespace {
-// Every mouse report of key_strings.h: the motion and the release in each form.
-std::vector<std::string> EveryReport() {
-    std::vector<std::string> reports;
-    for (const MouseReportForm& form : MouseReportForms) {
-        reports.push_back(form.motion);
-        reports.push_back(form.release);
-    }
-    return reports;
-}
-}  // namespace
 
 // With no pop-up before it, each report cut at every point into two reads,
 // keys around it, with kivopop's start answers awaited or not: the first
@@ -296,6 +309,9 @@ TEST(TerminalAnswers, AHeldReportStartGoesOnWithWhatCannotFinishItOrAfterTheWait
         {"Alt-R of the kitty protocol cut", {"\x1b[114;3", "u"}, {"", "\x1b[114;3u"}, ""},
         {"Alt-R cut after its ESC: the filter's", {"\x1b", "r"}, {"\x1b", "r"}, ""},
         {"an SS3 key cut: the filter's", {"\x1bO", "P"}, {"\x1bO", "P"}, ""},
+        {"X10 whose column byte is ESC, then its row", {"\x1b[M \x1b", "!"}, {"", "\x1b[M \x1b!"}, ""},
+        {"X10 whose column byte is ESC, its row never comes", {"x\x1b[M \x1b"}, {"x"}, "\x1b[M \x1b"},
+        {"X10 ending in ESC, then a lone ESC", {"\x1b[M", " !\x1b\x1b"}, {"", "\x1b[M !\x1b\x1b"}, ""},
     };
     for (const HeldCase& c : cases) {
         AwaitedAnswers awaited;
