@@ -1,6 +1,8 @@
 // Terminal answers among the keys, found by their byte forms.
 #include "terminal_answers.h"
 
+#include <iterator>
+
 #include "csi_scanner.h"
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 constexpr char X10Start[] = "\x1b[M";
 constexpr size_t X10Length = 6;
 bool X10At(const std::string& bytes, size_t at) { return bytes.compare(at, 3, X10Start) == 0; }
+// Digits a report's numbers have at most: the button code, then the
+// positions, up to five digits on the largest terminals.
+constexpr size_t ReportDigits[3] = {3, 5, 5};
 }  // namespace
 
 size_t ReportLength(const std::string& bytes, size_t at, bool& status) {
@@ -53,15 +58,20 @@ size_t CutReportAt(const std::string& bytes) {
         next += X10Length - 1;
         at = std::string::npos;
     }
-    // The longest report, CSI < b ; x ; y M with numbers of four digits, has 18 bytes.
-    if (at == std::string::npos || bytes.size() - at >= 18) return std::string::npos;
-    if (at + 1 == bytes.size()) return at;  // ESC alone
+    if (at == std::string::npos || at + 1 == bytes.size()) return at;  // nothing, or ESC alone
     if (bytes[at + 1] != '[') return std::string::npos;
-    int separators = 0;
-    for (size_t index = at + 2 < bytes.size() && bytes[at + 2] == '<' ? at + 3 : at + 2; index < bytes.size(); ++index) {
+    // SGR (after '<'), urxvt or the status answer: numbers so far, no longer
+    // than a report's, and no more of them.
+    size_t index = at + 2, number = 0, digits = 0;
+    if (index < bytes.size() && bytes[index] == '<') ++index;
+    for (; index < bytes.size(); ++index) {
         const char c = bytes[index];
-        if (c == ';' && ++separators <= 2) continue;
-        if (c < '0' || c > '9') return std::string::npos;
+        if (c == ';') {
+            if (++number == std::size(ReportDigits)) return std::string::npos;
+            digits = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > ReportDigits[number]) return std::string::npos;
     }
     return at;
 }

@@ -24,7 +24,8 @@ size_t ReportLength(const std::string& bytes, size_t at, bool& status);
 bool DropPopUpReports(std::string& bytes);
 // Where a mouse report or the status answer begins that the end of the
 // bytes cuts off (ESC, CSI, CSI M and fewer than three bytes, whatever they
-// are, CSI and the start of its numbers); npos when none may.
+// are, CSI and the start of its numbers, each no longer than a report's);
+// npos when none may.
 size_t CutReportAt(const std::string& bytes);
 
 // The answers kivopop's own questions bring, which are no keys.

@@ -25,8 +25,8 @@ inline const std::string AltR = "\x1br";        // ESC r: Alt-R, the Meta key se
 
 // The pointer moved with no button held (column 10, row 5), then the left
 // button let go (column 20, row 6), in each encoding of mouse reports; and
-// the forms whose bytes are unlike the others': X10 position bytes that
-// are ESC, at other places and with other buttons.
+// the forms whose bytes are unlike the others': positions of five digits,
+// X10 position bytes that are ESC, at other places and with other buttons.
 struct MouseReportForm {
     const char* encoding;  // and the terminals that use it
     std::string motion, release;
@@ -38,6 +38,9 @@ inline const MouseReportForm MouseReportForms[] = {
     {"urxvt (rxvt-unicode)", "\x1b[67;10;5M", "\x1b[35;20;6M"},
     // CSI M and three bytes, each 32 above the button, the column and the row.
     {"X10 (the Linux console's gpm, older xterm)", "\x1b[M" "C*%", "\x1b[M" "#4&"},
+    // A terminal of more than 9999 columns and rows, button 8 (code 128) held
+    // and let go: the longest reports.
+    {"SGR with positions of five digits", "\x1b[<160;12345;10000M", "\x1b[<128;10000;23456m"},
     // The column's byte is ESC (0x1B) and the row's r, ESC r as of Alt-R;
     // then the row's byte is ESC.
     {"X10 with a position byte that is ESC", "\x1b[M" "C\x1br", "\x1b[M" "#4\x1b"},

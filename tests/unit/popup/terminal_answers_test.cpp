@@ -31,6 +31,7 @@ TEST(TerminalAnswers, PopUpReportsAndTheStatusAnswerAreTakenOut) {
         {"X10 report whose bytes look like a CSI", "\x1b[M\x1b[[", "", false},
         {"X10 report whose position bytes are ESC", "\x1b[M \x1b\x1b", "", false},
         {"X10 report ending in ESC, then keys", "\x1b[M !\x1b" "ab", "ab", false},
+        {"SGR with positions of five digits", "\x1b[<35;12345;10000M", "", false},
         {"status answer ends them", "\x1b[0n", "", true},
         {"reports, then the answer, then keys", "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[0nab", "ab", true},
         {"what follows the answer stays", "\x1b[0n\x1b[<0;1;1M", "\x1b[<0;1;1M", true},
@@ -71,6 +72,7 @@ TEST(TerminalAnswers, ReportLengthAtAnOffset) {
         {"not at a CSI", "x\x1b[0n", 0, 0, false},
         {"X10 cut off", "x\x1b[M !", 1, 0, false},
         {"X10 whose last byte is ESC", "x\x1b[M !\x1by", 1, 6, false},
+        {"SGR of five-digit positions after keys", "x\x1b[<0;10000;23456my", 1, 17, false},
         {"SGR cut off", "\x1b[<0;10;5", 0, 0, false},
         {"ESC alone at the end", "x\x1b", 1, 0, false},
     };
@@ -85,7 +87,7 @@ TEST(TerminalAnswers, ReportLengthAtAnOffset) {
 // is, so no half of one is taken out and the other half left as keys.
 TEST(TerminalAnswers, AnAnswerCutBetweenReadsIsNeverHalfTakenOut) {
     const std::string reports[] = {"\x1b[<0;10;5M", "\x1b[<64;3;4m", "\x1b[32;10;5M", "\x1b[M !!", "\x1b[0n",
-                                   "\x1b[M \x1b\x1b"};
+                                   "\x1b[<35;12345;10000M", "\x1b[M \x1b\x1b"};
     for (const std::string& report : reports) {
         for (size_t cut = 1; cut < report.size(); ++cut) {
             for (const std::string& part : {report.substr(0, cut), report.substr(cut)}) {
@@ -198,6 +200,9 @@ TEST(TerminalAnswers, AReportCutOffAtTheEndIsFoundWhereItBegins) {
         {"X10 with two of its three bytes", "\x1b[M" "C*", 0},
         {"X10 whose column byte is ESC, its row to come", "a\x1b[M" "C\x1b", 1},
         {"X10 whose bytes are ESC [, one to come", "\x1b[M\x1b[", 0},
+        {"SGR of five-digit positions without its final byte", "\x1b[<35;12345;10000", 0},
+        {"SGR of a three-digit button and five-digit positions", "\x1b[<128;12345;1234", 0},
+        {"urxvt of five-digit positions", "\x1b[67;12345;1", 0},
         {"a report whole", "\x1b[<35;10;5M", None},
         {"X10 whole", "\x1b[M" "C*%", None},
         {"X10 whole, its column byte ESC", "\x1b[M" "C\x1b%", None},
@@ -206,6 +211,8 @@ TEST(TerminalAnswers, AReportCutOffAtTheEndIsFoundWhereItBegins) {
         {"X10 whole, then ESC alone", "\x1b[M" "#4\x1b\x1b", 6},
         {"X10 whole, then a report begun", "\x1b[M" "#4&\x1b[<0;1", 6},
         {"a report begun, then X10 whole", "\x1b[<0;1\x1b[M" "#4&", None},
+        {"a sixth digit of a position", "\x1b[<0;123456", None},
+        {"a fourth digit of the button", "\x1b[<1234", None},
         {"a cursor key", "\x1b[A", None},
         {"SS3", "\x1bO", None},
         {"a fourth number", "\x1b[<35;10;5;", None},
@@ -309,6 +316,7 @@ TEST(TerminalAnswers, AHeldReportStartGoesOnWithWhatCannotFinishItOrAfterTheWait
         {"Alt-R of the kitty protocol cut", {"\x1b[114;3", "u"}, {"", "\x1b[114;3u"}, ""},
         {"Alt-R cut after its ESC: the filter's", {"\x1b", "r"}, {"\x1b", "r"}, ""},
         {"an SS3 key cut: the filter's", {"\x1bO", "P"}, {"\x1bO", "P"}, ""},
+        {"SGR of five-digit positions, then a sixth digit", {"\x1b[<0;12345", "6"}, {"", "\x1b[<0;123456"}, ""},
         {"X10 whose column byte is ESC, then its row", {"\x1b[M \x1b", "!"}, {"", "\x1b[M \x1b!"}, ""},
         {"X10 whose column byte is ESC, its row never comes", {"x\x1b[M \x1b"}, {"x"}, "\x1b[M \x1b"},
         {"X10 ending in ESC, then a lone ESC", {"\x1b[M", " !\x1b\x1b"}, {"", "\x1b[M !\x1b\x1b"}, ""},
