@@ -48,6 +48,16 @@ void AnswerStart(PtyScreen& screen, const TerminalForms& terminal) {
                 terminal.device_attributes);
 }
 
+// The pop-up from xterm's Alt-R and left, then xterm's answer to the status
+// question kivopop asks after it (the harness answers nothing here), so that
+// kivopop's end later need not wait for it.
+void PopUpAndLeaveInXterm(PtyScreen& screen, bool utf8, const std::string& before) {
+    const size_t asked_from = screen.Output().size();
+    PopUpAndLeave(screen, XtermAltR(screen, utf8), before);
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("\x1b[5n", asked_from) != std::string::npos; }, Long));
+    screen.Send("\x1b[0n");
+}
+
 TEST(PopUpTerminals, AltRInXtermWhoseMetaSetsTheEighthBit) {
     struct Case {
         const char* locale;
@@ -64,14 +74,14 @@ TEST(PopUpTerminals, AltRInXtermWhoseMetaSetsTheEighthBit) {
         ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
         ASSERT_TRUE(screen.WaitForCursor(3, 3, Long));
         const std::string before = screen.Snapshot();
-        PopUpAndLeave(screen, XtermAltR(screen, c.utf8), before);
+        PopUpAndLeaveInXterm(screen, c.utf8, before);
         // The shell's own reset of the mode: Alt-R still pops up.
         screen.Send("printf '\\033[?1036l\\033[?1039l'; echo done\r");
         ASSERT_TRUE(screen.WaitForText(4, 1, "done", Long));
         ASSERT_TRUE(screen.WaitForCursor(5, 3, Long));
         EXPECT_TRUE(screen.WaitFor([&] { return LastModeWord(screen.Output(), "1036") == 'h'; }, Long))
             << "Meta sends ESC again";
-        PopUpAndLeave(screen, XtermAltR(screen, c.utf8), screen.Snapshot());
+        PopUpAndLeaveInXterm(screen, c.utf8, screen.Snapshot());
         // At the end the terminal's own setting comes back.
         screen.Send("exit\r");
         EXPECT_EQ(screen.WaitExit(Long), 0);
