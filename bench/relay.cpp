@@ -3,9 +3,10 @@
 // for any relay), inside kivopop and inside tmux. The time is from the start
 // until the last byte has been read and the program has ended; medians of
 // alternating runs. `bench_relay once WAY` runs one way once (direct, bare,
-// kivopop, tmux; colour for the coloured text), for timing whole processes
-// from outside; a kivopop at another path may be named after the text's
-// kind (plain or colour), for pairs of two builds.
+// kivopop, tmux; colour for the coloured text, utf8 for the UTF-8 one), for
+// timing whole processes from outside; a kivopop at another path may be
+// named after the text's kind (plain, colour or utf8), for pairs of two
+// builds.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -24,27 +25,50 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+enum class Kind { Plain, Colour, Utf8 };
+
+Kind KindNamed(const std::string& name) {
+    return name == "colour" ? Kind::Colour : name == "utf8" ? Kind::Utf8 : Kind::Plain;
+}
+
 // The text: numbered lines of 70 characters ended by LF, as a text file on
 // Linux is; made once and kept beside the other benchmarks' files.
-// colour: every line starts with a colour and ends with the plain pen, as
-// the output of ls --color or a compiler's is.
-std::string PrepareText(bool colour) {
+// Colour: every line starts with a colour and ends with the plain pen, as
+// the output of ls --color or a compiler's is. UTF-8: every line holds
+// accented letters, Cyrillic, wide characters (CJK, two columns each) and
+// a combining mark, as a UTF-8 text in several scripts does (70 columns,
+// 120 bytes).
+std::string PrepareText(Kind kind) {
     long long bytes = 100ll << 20;
     if (const char* size = std::getenv("KIVO_BENCH_RELAY_BYTES")) bytes = std::atoll(size);
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kivo-bench";
     mkdir(dir.c_str(), 0755);
-    const std::string path = dir + (colour ? "/RELAY-COLOUR.TXT" : "/RELAY.TXT");
+    const std::string path = dir + (kind == Kind::Colour ? "/RELAY-COLOUR.TXT" : kind == Kind::Utf8 ? "/RELAY-UTF8.TXT" : "/RELAY.TXT");
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && st.st_size == bytes) return path;
     std::fprintf(stderr, "bench: writing %lld bytes of text to %s\n", bytes, path.c_str());
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return "";
-    char line[80];
+    char line[160];
     for (long long written = 0, n = 1; written < bytes; ++n) {
-        int length = colour ? std::snprintf(line, sizeof line, "\x1b[3%dm%012lld the quick brown fox jumps over the lazy dog\x1b[m\n",
-                                            static_cast<int>(n % 7 + 1), n)  // SGR: a colour, then plain
-                            : std::snprintf(line, sizeof line, "%012lld the quick brown fox jumps over the lazy dog .......\n", n);
+        int length = 0;
+        switch (kind) {
+        case Kind::Colour:  // SGR: a colour, then plain
+            length = std::snprintf(line, sizeof line, "\x1b[3%dm%012lld the quick brown fox jumps over the lazy dog\x1b[m\n",
+                                   static_cast<int>(n % 7 + 1), n);
+            break;
+        case Kind::Utf8:
+            length = std::snprintf(line, sizeof line,
+                                   "%012lld \u00fcber \u0444\u0443\u0433\u0430 caf\u00e9 "
+                                   "\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8 "
+                                   "\u0421\u0442\u0440\u043e\u043a\u0430 e\u0301t\u00e9 \u00e0 la cr\u00e8me \u2713\n",
+                                   n);
+            break;
+        case Kind::Plain:
+            length = std::snprintf(line, sizeof line, "%012lld the quick brown fox jumps over the lazy dog .......\n", n);
+            break;
+        }
         if (written + length > bytes) length = static_cast<int>(bytes - written);
         std::fwrite(line, 1, static_cast<size_t>(length), f);
         written += length;
@@ -147,17 +171,18 @@ bool Series(const std::string& text, const char* what) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "once") {
-        const bool colour = argc >= 4 && std::string(argv[3]) == "colour";
-        const std::string text = PrepareText(colour);
+        const std::string text = PrepareText(KindNamed(argc >= 4 ? argv[3] : "plain"));
         const std::vector<Way> ways = argc == 5 ? Ways(text, argv[4]) : Ways(text);
         for (const Way& way : ways)
             if (way.name == std::string(argv[2])) return TimeRun(way.argv) >= 0 ? 0 : 1;
         return 2;
     }
-    const std::string plain = PrepareText(false), colour = PrepareText(true);
-    if (plain.empty() || colour.empty()) return 2;
+    const std::string plain = PrepareText(Kind::Plain), colour = PrepareText(Kind::Colour), utf8 = PrepareText(Kind::Utf8);
+    if (plain.empty() || colour.empty() || utf8.empty()) return 2;
     const bool plain_ran = Series(plain, "plain");
     std::printf("\n");
     const bool colour_ran = Series(colour, "colour");
-    return plain_ran && colour_ran ? 0 : 1;
+    std::printf("\n");
+    const bool utf8_ran = Series(utf8, "UTF-8");
+    return plain_ran && colour_ran && utf8_ran ? 0 : 1;
 }

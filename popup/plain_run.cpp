@@ -1,5 +1,6 @@
-// Plain runs found sixteen bytes at a time; a run's pen found from its last
-// reset, as every ESC in a run begins one of its pen or erase sequences.
+// Plain runs found sixteen bytes at a time (UTF-8 characters checked one by
+// one); a run's pen found from its last reset, as every ESC in a run begins
+// one of its pen or erase sequences.
 #include "plain_run.h"
 
 #include <cstdint>
@@ -8,21 +9,69 @@
 #include "csi_scanner.h"
 
 namespace {
-// The first byte at or after `at` that is not plain text. GCC's vector
-// types: sixteen bytes tested at once wherever the compiler has vectors.
-size_t PlainBytesEnd(const char* bytes, size_t at, size_t size) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    for (; at + sizeof(Bytes) <= size; at += sizeof(Bytes)) {
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+// All sixteen lanes of a comparison's result are true.
+bool AllOf(Bytes lanes) {
+    uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+// The first byte at or after `at` that is not plain text (nor, when utf8,
+// in a whole UTF-8 character). GCC's vector types: sixteen bytes tested at
+// once wherever the compiler has vectors; a block with bytes from 0x80 up
+// has its characters checked one by one.
+size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8) {
+    while (at + sizeof(Bytes) <= size) {
         Bytes v;
         std::memcpy(&v, bytes + at, sizeof v);
         // Printable 0x20-0x7E; BS, TAB, LF (8-10); CR.
-        const auto plain = (v - 0x20 < 0x5F) | (v - 8 < 3) | (v == '\r');
-        uint64_t halves[2];
-        std::memcpy(halves, &plain, sizeof halves);
-        if ((halves[0] & halves[1]) != ~uint64_t{0}) break;
+        const Bytes plain = (v - 0x20 < 0x5F) | (v - 8 < 3) | (v == '\r');
+        if (AllOf(plain)) {
+            at += sizeof(Bytes);
+            continue;
+        }
+        if (!utf8 || !AllOf(plain | (v >= 0x80))) break;
+        const size_t block_end = at + sizeof(Bytes);
+        while (at < block_end) {
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            const size_t length = Utf8CharLength(bytes, at, size);
+            if (length == 0) return at;
+            at += length;
+        }
     }
-    while (at < size && PlainByte(bytes[at])) ++at;
+    while (at < size) {
+        if (PlainByte(bytes[at])) {
+            ++at;
+            continue;
+        }
+        const size_t length = utf8 ? Utf8CharLength(bytes, at, size) : 0;
+        if (length == 0) break;
+        at += length;
+    }
     return at;
+}
+
+// The first byte of text at or after `at` in a run: past the controls that
+// only move the cursor and the pen and erase sequences. `end` when none.
+size_t FirstText(const char* bytes, size_t at, size_t end) {
+    while (at < end) {
+        const char byte = bytes[at];
+        if (byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t') {
+            ++at;
+        } else if (byte == '\x1b') {
+            const size_t length = PenOrEraseLength(bytes, at, end);
+            if (length == 0) return end;  // no ESC of a run's
+            at += length;
+        } else {
+            return at;
+        }
+    }
+    return end;
 }
 
 // The SGR sequence at `at` (of the given length) resets the pen first: its
@@ -51,16 +100,26 @@ size_t PenOrEraseLength(const char* bytes, size_t at, size_t size) {
     return sequence.final == 'm' || sequence.final == 'K' ? sequence.end - at : 0;
 }
 
-size_t PlainRunEnd(const char* bytes, size_t at, size_t size) {
+size_t Utf8CharLength(const char* bytes, size_t at, size_t size) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || size - at < length) return 0;
+    for (size_t index = at + 1; index < at + length; ++index)
+        if ((static_cast<unsigned char>(bytes[index]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+size_t PlainRunEnd(const char* bytes, size_t at, size_t size, bool utf8) {
     for (;;) {
-        at = PlainBytesEnd(bytes, at, size);
+        at = PlainBytesEnd(bytes, at, size, utf8);
         const size_t length = at < size ? PenOrEraseLength(bytes, at, size) : 0;
         if (length == 0) return at;
         at += length;
     }
 }
 
-size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows) {
+size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows, StandsAlone stands_alone) {
+    // The latest place: `rows` line feeds from the end.
     int feeds = 0;
     size_t at = end;
     while (at > begin && feeds < rows) {
@@ -68,12 +127,22 @@ size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows) {
         if (bytes[at] == '\n') ++feeds;
     }
     if (feeds < rows) return begin;
-    while (at > begin && bytes[at - 1] != '\r') --at;
-    if (at == begin) return begin;
-    feeds = 0;
-    for (size_t index = begin; index < at && feeds < rows; ++index)
-        if (bytes[index] == '\n') ++feeds;
-    return feeds < rows ? begin : at;
+    // The earliest: right after the rows-th line feed from the start.
+    size_t bottom = begin;
+    for (feeds = 0; bottom < at && feeds < rows; ++bottom)
+        if (bytes[bottom] == '\n') ++feeds;
+    if (feeds < rows) return begin;
+    // A CR between them whose text after it stands alone; a few lines back
+    // at most, as text whose lines all start with a joining mark is rare.
+    constexpr int Tries = 16;
+    for (int tries = 0; tries < Tries; ++tries) {
+        while (at > bottom && bytes[at - 1] != '\r') --at;
+        if (at <= bottom) return begin;
+        const size_t text = FirstText(bytes, at, end);
+        if (text < end && stands_alone(bytes, text, end)) return at;
+        --at;
+    }
+    return begin;
 }
 
 std::string PenOfRun(const char* bytes, size_t begin, size_t end) {

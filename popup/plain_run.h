@@ -1,7 +1,8 @@
 // Runs of plain text in the child's output, which the screen model need not
-// draw line by line: printable ASCII and the controls that move the cursor
-// within a row or down by one, with pen (SGR) and line-erase (EL) sequences
-// among them. Where in a run the model may skip to, and the pen there. No I/O.
+// draw line by line: printable ASCII (and, where the terminal decodes UTF-8,
+// whole UTF-8 characters) and the controls that move the cursor within a row
+// or down by one, with pen (SGR) and line-erase (EL) sequences among them.
+// Where in a run the model may skip to, and the pen there. No I/O.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -10,17 +11,29 @@
 inline bool PlainByte(char byte) {
     return (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t';
 }
+// Length of the whole UTF-8 character at `at` (a lead byte C2-F4 and all
+// its continuation bytes before `size`), 0 for any other byte or a
+// character cut short.
+size_t Utf8CharLength(const char* bytes, size_t at, size_t size);
 // Length of a complete SGR or EL sequence at `at` (CSI digits m, CSI digits
 // K), 0 otherwise.
 size_t PenOrEraseLength(const char* bytes, size_t at, size_t size);
 // Where the run of plain text from `at` ends: the first byte that is
-// neither plain nor in a complete pen or erase sequence.
-size_t PlainRunEnd(const char* bytes, size_t at, size_t size);
+// neither plain, nor in a whole UTF-8 character when utf8, nor in a complete
+// pen or erase sequence. Outside UTF-8 every byte from 0x80 up ends a run
+// (0x80-0x9F are C1 controls there).
+size_t PlainRunEnd(const char* bytes, size_t at, size_t size, bool utf8);
+// Whether the character at `at` (a run's text) takes a cell of its own
+// rather than joining the one before it, as a combining mark does.
+using StandsAlone = bool (*)(const char* bytes, size_t at, size_t end);
 // Where the model may skip to in the run [begin, end): right after a CR,
 // with at least `rows` line feeds before it (so the cursor has reached the
-// bottom row) and after it (so every row shown then scrolls away). Returns
-// begin when the run is too short.
-size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows);
+// bottom row) and after it (so every row shown then scrolls away), and
+// with text after it in the run that starts with a character standing
+// alone (so what the emulator keeps of the last character drawn, for marks
+// that join it and for REP, is that of the text after it). Returns begin
+// when there is no such place.
+size_t SkipPoint(const char* bytes, size_t begin, size_t end, int rows, StandsAlone stands_alone);
 // SGR sequences of the run [begin, end) that give the pen at its end: those
 // from the last one that resets the pen on (all of them when none does).
 std::string PenOfRun(const char* bytes, size_t begin, size_t end);

@@ -83,8 +83,12 @@ constexpr uint8_t Next[S::StateCount][ClassCount] = {
 }  // namespace
 
 SafeMomentTracker::State SafeMomentTracker::Step(uint8_t byte) {
+    if (IsC1Control(byte)) {
+        Step(0x1B);
+        return Step(static_cast<uint8_t>(byte - 0x40));
+    }
     ByteClass byte_class = Classes.of[byte];
-    // Without UTF-8 every byte from 0x80 up is a character of its own.
+    // Without UTF-8 every other byte from 0x80 up is a character of its own.
     if (!utf8_ && byte >= 0x80) byte_class = Final;
     uint8_t entry = Next[state_][byte_class];
     while (entry & Again) entry = Next[entry & ~Again][byte_class];

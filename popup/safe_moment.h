@@ -27,6 +27,13 @@ public:
 
     // One byte of output; returns the state after it.
     State Step(uint8_t byte);
+    // Without UTF-8, a byte 0x80-0x9F outside a string (and ST, 0x9C, in
+    // one) is a C1 control, which stands for ESC and the byte 0x40 below it
+    // (CSI for 0x9B, OSC for 0x9D, DCS for 0x90...); in a string the others
+    // are the string's.
+    bool IsC1Control(uint8_t byte) const {
+        return !utf8_ && byte >= 0x80 && byte < 0xA0 && (byte == 0x9C || (state_ != Osc && state_ != String));
+    }
     // Feeds bytes; returns the count after which the state first was ground,
     // or size when it never was (then all were fed).
     size_t FeedUntilGround(const char* data, size_t size);

@@ -76,29 +76,62 @@ void WriteEmulator(const char* bytes, size_t size) {
     for (size_t at = 0; at < size; at += Most) vterm_input_write(vt, bytes + at, size - at < Most ? size - at : Most);
 }
 
+// Whether the UTF-8 character at `at` takes a cell of its own, as the
+// emulator itself decides: drawn after a letter on a scratch row, a mark
+// that joins the letter shares its cell. ASCII always stands alone.
+VTerm* joining_probe = nullptr;
+bool StandsAloneInEmulator(const char* bytes, size_t at, size_t end) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) return true;
+    const size_t length = Utf8CharLength(bytes, at, end);
+    if (length == 0) return false;
+    constexpr char Letter[] = "\x1b[H\x1b[2Ka";  // CUP home, EL: the row, then a letter
+    vterm_input_write(joining_probe, Letter, sizeof Letter - 1);
+    vterm_input_write(joining_probe, bytes + at, length);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(vterm_obtain_screen(joining_probe), VTermPos{0, 0}, &cell);
+    return cell.chars[1] == 0;
+}
+
+// Any byte of [begin, end) is 0x80 or above.
+bool BeyondAscii(const char* bytes, size_t begin, size_t end) {
+    unsigned char any = 0;
+    for (size_t at = begin; at < end; ++at) any |= static_cast<unsigned char>(bytes[at]);
+    return any >= 0x80;
+}
+
 // Gives the emulator and the mode tracker what is pending. In a long run of
-// plain text (colours and line erasing included) over the whole screen,
-// only the part that stays visible is drawn: instead of the part before it
-// the emulator gets its colour changes and the cursor on the bottom row,
-// and the rest scrolls everything older away, as it would have.
+// plain text (colours and line erasing included, and UTF-8 characters where
+// the terminal decodes UTF-8) over the whole screen, only the part that
+// stays visible is drawn: instead of the part before it the emulator gets
+// its colour changes and the cursor on the bottom row, and the rest scrolls
+// everything older away, as it would have. A run never starts where a
+// single shift (SS2, SS3) waits for the character it applies to.
 void FeedEmulator(const char* bytes, size_t size) {
     const int rows = model_rows;
     size_t fed = 0, at = 0;
     while (at < size) {
-        if (!modes->AtGround() || !PlainByte(bytes[at])) {
+        const size_t end = modes->AtGround() && !modes->ShiftPending() ? PlainRunEnd(bytes, at, size, utf8_output) : at;
+        if (end == at) {
             modes->Feed(bytes + at, 1);
             ++at;
             continue;
         }
-        const size_t end = PlainRunEnd(bytes, at, size);
         const TerminalModes& now = modes->Modes();
         if (now.scroll_top == 0 && !now.origin) {
-            const size_t skip = SkipPoint(bytes, at, end, rows);
+            const size_t skip = SkipPoint(bytes, at, end, rows, StandsAloneInEmulator);
             if (skip > at) {
                 WriteEmulator(bytes + fed, at - fed);
+                // The cursor first: a move ends any sequence the emulator
+                // may hold that the tracker took for finished.
+                const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H";  // CUP: bottom row
+                WriteEmulator(bottom.data(), bottom.size());
+                // The emulator's UTF-8 decoder keeps a character cut short
+                // before the run until a new one begins: one that began in
+                // the text skipped had it begin afresh, so a character
+                // drawn (and scrolled away with the rest) does too.
+                if (BeyondAscii(bytes, at, skip)) WriteEmulator("\xc2\xa0", 2);  // U+00A0
                 const std::string pen = PenOfRun(bytes, at, skip);
                 WriteEmulator(pen.data(), pen.size());
-                const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H";  // CUP: bottom row
                 WriteEmulator(bottom.data(), bottom.size());
                 fed = skip;
             }
@@ -195,6 +228,9 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     cursor = ModelCursor();
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
+    joining_probe = vterm_new(1, 8);
+    vterm_set_utf8(joining_probe, 1);
+    vterm_screen_reset(vterm_obtain_screen(joining_probe), 1);
     model_rows = rows;
     model_columns = columns;
     if (ring == nullptr) ring = std::make_unique_for_overwrite<char[]>(RingBytes);
@@ -207,6 +243,8 @@ void StopScreenModel() {
     StopModelThread();
     if (vt != nullptr) vterm_free(vt);
     vt = nullptr;
+    if (joining_probe != nullptr) vterm_free(joining_probe);
+    joining_probe = nullptr;
     screen = nullptr;
     modes.reset();
 }

@@ -15,8 +15,12 @@ int Or(int value, int fallback) { return value < 0 ? fallback : value; }
 void ModeTracker::Feed(const char* data, size_t size) {
     for (size_t index = 0; index < size; ++index) {
         const auto byte = static_cast<uint8_t>(data[index]);
-        // Printable ASCII in the ground state sets no mode.
-        if (lexer_.Now() == SafeMomentTracker::Ground && byte >= 0x20 && byte < 0x7F) continue;
+        // Printable ASCII in the ground state sets no mode; it is the
+        // character a single shift applies to.
+        if (lexer_.Now() == SafeMomentTracker::Ground && byte >= 0x20 && byte < 0x7F) {
+            shift_pending_ = false;
+            continue;
+        }
         Step(byte);
     }
 }
@@ -31,7 +35,16 @@ size_t ModeTracker::FeedUntilGround(const char* data, size_t size) {
 
 void ModeTracker::Step(uint8_t byte) {
     using S = SafeMomentTracker;
+    if (lexer_.IsC1Control(byte)) {  // as ESC and its 7-bit byte
+        Step(0x1B);
+        Step(static_cast<uint8_t>(byte - 0x40));
+        return;
+    }
     const S::State before = lexer_.Now();
+    // A character in the ground state takes up a single shift (the shifted
+    // set reads 0xA0-0xFE as 0x20-0x7E); a byte of an escape or control
+    // string does not, nor one the shifted set reads as a control.
+    if (before == S::Ground && ((byte >= 0x20 && byte < 0x7F) || (byte >= 0xA0 && byte < 0xFF))) shift_pending_ = false;
     const S::State after = lexer_.Step(byte);
     const bool in_string = before == S::Osc || before == S::String || before == S::OscEscape ||
                            before == S::StringEscape;
@@ -75,12 +88,15 @@ void ModeTracker::DispatchEscape(uint8_t final_byte) {
         case '>': modes_.keypad = false; break;  // DECKPNM: numeric keypad
         case '7': SaveCursor(); break;           // DECSC: save cursor
         case '8': RestoreCursor(); break;        // DECRC: restore cursor
+        case 'N':                                // SS2: G2 for one character
+        case 'O': shift_pending_ = true; break;  // SS3: G3 for one character
         case 'c':                                // RIS: full reset
             modes_ = TerminalModes();
             saved_charset_[0] = saved_charset_[1] = 'B';
             saved_shift_ = 0;
             saved_origin_ = false;
             kitty_depth_ = 0;
+            shift_pending_ = false;
             break;
         default: break;
         }

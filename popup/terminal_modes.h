@@ -37,6 +37,8 @@ public:
     const TerminalModes& Modes() const { return modes_; }
     // The output stands between complete sequences and characters.
     bool AtGround() const { return lexer_.AtGround(); }
+    // A single shift (SS2, SS3) waits for the character it applies to.
+    bool ShiftPending() const { return shift_pending_; }
     // A new screen height: a scroll region that no longer fits is dropped.
     void Resize(int rows);
 
@@ -58,5 +60,6 @@ private:
     int kitty_stack_[16] = {};
     int kitty_depth_ = 0;
     int rows_ = 24;
+    bool shift_pending_ = false;
     std::string sequence_;  // intermediates (ESC) or parameters (CSI) so far
 };

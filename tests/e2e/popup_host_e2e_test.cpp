@@ -208,34 +208,49 @@ TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) 
 
 // The model catches up behind the relay: after megabytes of output written
 // as fast as the child can, the pop-up waits for it and shows, under its
-// box, the screen the terminal shows, and leaves that screen as it was.
+// box, the screen the terminal shows, and leaves that screen as it was:
+// coloured ASCII lines, and UTF-8 lines of wide characters (some wrapping
+// at the last column), accented letters and combining marks.
 TEST(PopUpHost, AfterMegabytesOfOutputThePopUpShowsAndLeavesTheTerminalsScreen) {
-    const std::string script =
-        "yes \"$(printf '\\033[32mgreen\\033[m plain \\033[1;34mblue bold\\033[m')\" | head -n 30000; "
-        "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
-    PtyScreen screen(Kivopop({"/bin/sh", "-c", script}));
-    ASSERT_TRUE(screen.WaitForText(25, 1, "last", milliseconds(60000)));
-    screen.Settle(milliseconds(200));
-    const auto cells = [&](int last_column) {
-        std::string shown;
-        for (int row = 1; row <= 25; ++row)
-            for (int column = 1; column <= last_column; ++column) {
-                const ScreenCell cell = screen.Cell(row, column);
-                shown += screen.Text(row, column, 1) + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
-                         (cell.bold ? "b" : "") + (cell.reverse ? "r" : "") + " ";
-            }
-        return shown;
+    const char* const lines[] = {
+        "\\033[32mgreen\\033[m plain \\033[1;34mblue bold\\033[m",
+        "gr\\303\\274n \\346\\227\\245\\346\\234\\254\\350\\252\\236 e\\314\\201t\\303\\251 "
+        "\\033[1;34m\\320\\241\\321\\202\\321\\200\\320\\276\\320\\272\\320\\260\\033[m "
+        "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245"
+        "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245"
+        "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245"
+        "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245"
+        "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245",
     };
-    const std::string before = cells(80);
-    const std::string before_left = cells(61);
-    screen.Send("\x1br");
-    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
-    EXPECT_EQ(cells(61), before_left) << "the model's screen under the pop-up";
-    screen.Send("\x1b");
-    ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
-    EXPECT_EQ(cells(80), before) << "the screen after the pop-up";
-    screen.Send("k");
-    ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const std::string script = std::string("yes \"$(printf '") + line +
+                                   "')\" | head -n 30000; "
+                                   "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
+        PtyScreen screen(Kivopop({"/bin/sh", "-c", script}));
+        ASSERT_TRUE(screen.WaitForText(25, 1, "last", milliseconds(60000)));
+        screen.Settle(milliseconds(200));
+        const auto cells = [&](int last_column) {
+            std::string shown;
+            for (int row = 1; row <= 25; ++row)
+                for (int column = 1; column <= last_column; ++column) {
+                    const ScreenCell cell = screen.Cell(row, column);
+                    shown += screen.Text(row, column, 1) + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
+                             (cell.bold ? "b" : "") + (cell.reverse ? "r" : "") + " ";
+                }
+            return shown;
+        };
+        const std::string before = cells(80);
+        const std::string before_left = cells(61);
+        screen.Send("\x1br");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
+        EXPECT_EQ(cells(61), before_left) << "the model's screen under the pop-up";
+        screen.Send("\x1b");
+        ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+        EXPECT_EQ(cells(80), before) << "the screen after the pop-up";
+        screen.Send("k");
+        ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
+    }
 }
 
 TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {

@@ -16,8 +16,8 @@ namespace {
 // An emulator fed every byte at once, set up as the model's is.
 class Reference {
 public:
-    Reference(int rows, int columns) : vt_(vterm_new(rows, columns)) {
-        vterm_set_utf8(vt_, 1);
+    Reference(int rows, int columns, bool utf8 = true) : vt_(vterm_new(rows, columns)) {
+        vterm_set_utf8(vt_, utf8 ? 1 : 0);
         vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
         screen_ = vterm_obtain_screen(vt_);
         vterm_screen_set_callbacks(screen_, &callbacks_, nullptr);
@@ -55,8 +55,9 @@ std::string Difference(const Reference& reference) {
             VTermScreenCell cell{};
             if (!ModelCell(row, column, cell)) return "no cell at " + std::to_string(row);
             const VTermScreenCell want = reference.Cell(row, column);
-            if (cell.chars[0] != want.chars[0] || cell.attrs.bold != want.attrs.bold ||
-                !vterm_color_is_equal(&cell.fg, &want.fg) || !vterm_color_is_equal(&cell.bg, &want.bg))
+            if (!std::equal(cell.chars, cell.chars + VTERM_MAX_CHARS_PER_CELL, want.chars) || cell.width != want.width ||
+                cell.attrs.bold != want.attrs.bold || !vterm_color_is_equal(&cell.fg, &want.fg) ||
+                !vterm_color_is_equal(&cell.bg, &want.bg))
                 return "cell " + std::to_string(row) + "," + std::to_string(column);
         }
     const VTermPos want = reference.Cursor();
@@ -75,12 +76,74 @@ std::string Lines(int count) {
     return text;
 }
 
+// Numbered lines of UTF-8 text: accented, Cyrillic, wide (CJK, emoji) and
+// combined characters, every third in colour; every seventh runs past the
+// last column in wide characters (one that does not fit there wraps a
+// column early), and every eleventh starts with a combining mark.
+std::string Utf8Lines(int count) {
+    const std::string han = "\xe6\x97\xa5";  // U+65E5, wide
+    std::string text;
+    for (int n = 1; n <= count; ++n) {
+        if (n % 3 == 0) text += "\x1b[3" + std::to_string(n % 7 + 1) + "m";
+        if (n % 11 == 0) text += "\xcc\x81";  // U+0301 COMBINING ACUTE ACCENT
+        text += "l\xc3\xadnea " + std::to_string(n) + " \xd0\xa1\xd1\x82\xd1\x80\xd0\xbe\xd0\xba\xd0\xb0 " + han +
+                "\xe6\x9c\xac \xf0\x9f\x98\x80 cafe\xcc\x81 \xe2\x9c\x93";
+        if (n % 7 == 0)
+            for (int wide = 0; wide < 41; ++wide) text += han;
+        text += "\x1b[m\r\n";
+    }
+    return text;
+}
+
+// Lines of plain ASCII text, without pens.
+std::string AsciiLines(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += "ascii line " + std::to_string(n) + "\r\n";
+    return text;
+}
+
+std::string Times(const std::string& text, int count) {
+    std::string all;
+    for (int n = 0; n < count; ++n) all += text;
+    return all;
+}
+
+// The text with ASCII before it so that a UTF-8 character is cut at
+// `offset`: its byte there is a continuation byte.
+std::string CutAt(std::string text, size_t offset) {
+    while ((static_cast<unsigned char>(text.at(offset)) & 0xC0) != 0x80) text.insert(0, "x");
+    return text;
+}
+
 TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
     struct Case {
         const char* what;
         std::string output;
         size_t piece;  // bytes the relay hands on at a time
+        bool utf8 = true;
     };
+    constexpr size_t Ring = size_t{4} << 20;  // the model's ring: what is queued wraps there
+    // Bytes that are no whole UTF-8 character, each on a line.
+    const char* const invalid[] = {
+        "a\xa9" "b",                // a continuation byte alone
+        "\xe6\x97",                // a character cut short by the CR (the emulator keeps it)
+        "\xc0\xafx",               // an overlong form
+        "\xed\xa0\x80y",           // a surrogate
+        "\xf8\x88\x80\x80\x80z",   // a lead of five bytes
+        "\xff\xfe\x9b" "31m",      // bytes never in UTF-8, then CSI's C1 byte: a continuation byte here
+        "\xc3\r\n\xa9",            // a character cut by CR LF
+    };
+    std::string invalid_lines;
+    for (int n = 0; n < 700; ++n) {
+        invalid_lines += std::string(invalid[n % 7]) + "\r\n";
+        invalid_lines += (n % 2 == 0 ? AsciiLines(50) + Utf8Lines(24) : Utf8Lines(50) + AsciiLines(24));
+    }
+    // Without UTF-8: pens and OSC as C1 controls, Latin-1 letters; an
+    // OSC whose text holds lines (the emulator moves the cursor for their
+    // controls and draws none of their text).
+    std::string eight_bit;
+    for (int n = 1; n <= 3000; ++n) eight_bit += "\x9b" "3" + std::to_string(n % 7 + 1) + "mcaf\xe9 " + std::to_string(n) + "\r\n";
+    const std::string osc_of_lines = "\x9d" "0;" + AsciiLines(3000) + "\x07" "after";
     const std::string full_screen = "\x1b[?1049h\x1b[2J\x1b[5;10Hin the alternate screen\x1b[1;1Htop";
     const Case cases[] = {
         {"a short text, a byte at a time", Lines(40), 1},
@@ -89,10 +152,29 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         {"a full-screen program after a long text", Lines(60000) + full_screen, 4096},
         {"back from the alternate screen", Lines(60000) + full_screen + "\x1b[?1049lafter", 65536},
         {"far ahead of the model (beyond its queue)", Lines(500000), 1 << 20},
+        {"UTF-8 lines, a byte at a time", Utf8Lines(40), 1},
+        {"a long UTF-8 text in small reads, characters cut across them and the ring's end",
+         CutAt(Utf8Lines(60000), Ring), 4093},
+        {"a long UTF-8 text in reads of 64 KiB", Utf8Lines(40000), 65536},
+        {"a long UTF-8 text far ahead, a character cut at the ring's end", CutAt(Utf8Lines(125000), 2 * Ring), 1 << 20},
+        // A lone mark joins the one on the line before it (the emulator
+        // keeps where its last character was drawn, and scrolling moves
+        // none): the last screen starts with such a pair.
+        {"lines of a lone combining mark among the text", Times("x\r\n\xcc\x81\r\n\xcc\x81\r\n", 2000) + "x\r\n\xcc\x81\r\n", 4096},
+        {"invalid UTF-8 among long runs of text", invalid_lines, 4096},
+        {"a character cut before a long UTF-8 text", "\xe6\x97\r\n" + Utf8Lines(3000), 4096},
+        {"a character cut before ASCII, then UTF-8 on the last screen", "\xe6\x97\r\n" + AsciiLines(3000) + Utf8Lines(24), 4096},
+        {"the last character repeated (REP) after empty lines", Lines(3000) + Times("\r\n", 30) + "\x1b[5b", 4096},
+        {"a mark put after the last character drawn, after a long text", Utf8Lines(3000) + "last line\r\n\x1b[25;10H\xcc\x81\x1b[3b", 4096},
+        {"a single shift (SS2 of the DEC graphics) before a long text", "\x1b*0\x1bN" + Lines(3000), 4096},
+        {"C1 pens and Latin-1 text without UTF-8", eight_bit + AsciiLines(30), 4096, false},
+        {"a C1 pen before a long text without UTF-8", AsciiLines(3000) + "\x9b" "1;33m" + AsciiLines(3000), 4096, false},
+        {"an OSC of lines as a C1 control without UTF-8", AsciiLines(10) + osc_of_lines, 4096, false},
+        {"a single shift as a C1 control (SS2) without UTF-8", "\x1b*0\x8e" + Lines(3000), 4096, false},
     };
     for (const Case& c : cases) {
-        StartScreenModel(25, 80, true);
-        Reference reference(25, 80);
+        StartScreenModel(25, 80, c.utf8);
+        Reference reference(25, 80, c.utf8);
         for (size_t at = 0; at < c.output.size(); at += c.piece)
             FeedScreenModel(c.output.data() + at, std::min(c.piece, c.output.size() - at));
         reference.Feed(c.output);

@@ -88,6 +88,38 @@ TEST(TerminalModes, EveryCaseInOneWriteAndCutAtEveryPosition) {
     }
 }
 
+// Without UTF-8, bytes 0x80-0x9F are C1 controls, each ESC and the byte
+// 0x40 below it (in a string only ST is); with UTF-8 they are continuation
+// bytes. A single shift waits for one character, not for a control.
+TEST(TerminalModes, C1ControlsWithoutUtf8AndSingleShifts) {
+    struct C1Case {
+        const char* what;
+        std::string output;
+        bool utf8;
+        bool ground, pending, cursor_keys;
+    };
+    const C1Case cases[] = {
+        {"CSI as a C1 control", "\x9b?1h", false, true, false, true},
+        {"a C1 CSI cut before its end", "\x9b?1", false, false, false, false},
+        {"0x9B in UTF-8: no CSI", "\x9b?1h", true, true, false, false},
+        {"an OSC as a C1 control, ended by a C1 ST", "\x9d" "0;title\x9c", false, true, false, false},
+        {"C1 bytes in an OSC are its own", "\x9d" "0;\x9b?1h", false, false, false, false},
+        {"a DCS as a C1 control", "\x90" "q", false, false, false, false},
+        {"SS2", "\x1bN", true, true, true, false},
+        {"SS3 as a C1 control", "\x8f", false, true, true, false},
+        {"a control and a sequence after a single shift", "\x1bN\r\x1b[?1h", true, true, true, true},
+        {"the character it applies to", "\x1bNx", true, true, false, false},
+        {"a Latin-1 character it applies to", "\x1bO\xe9", false, true, false, false},
+    };
+    for (const C1Case& c : cases) {
+        ModeTracker tracker(c.utf8);
+        tracker.Feed(c.output.data(), c.output.size());
+        EXPECT_EQ(tracker.AtGround(), c.ground) << c.what;
+        EXPECT_EQ(tracker.ShiftPending(), c.pending) << c.what;
+        EXPECT_EQ(tracker.Modes().cursor_keys, c.cursor_keys) << c.what;
+    }
+}
+
 TEST(TerminalModes, ARegionThatNoLongerFitsIsDroppedOnResize) {
     ModeTracker tracker;
     tracker.Resize(40);
