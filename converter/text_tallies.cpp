@@ -31,9 +31,10 @@ bool StretchStart(int fd, int64_t size, int64_t& at, char& before) {
 }
 }  // namespace
 
-bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies& tallies) {
+bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies& tallies, int most_stretches) {
     int64_t count = size / shortest_stretch;
-    if (count > ParallelFileScans()) count = ParallelFileScans();
+    if (most_stretches > MaxFileScans) most_stretches = MaxFileScans;
+    if (count > most_stretches) count = most_stretches;
     if (count < 1) count = 1;
     TextTallies stretch_tallies[MaxFileScans];
     TextKindTally kinds[MaxFileScans];

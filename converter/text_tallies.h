@@ -21,8 +21,10 @@ struct TextTallies {
 // For a BlockRelay's take: the block into the TextTallies given as context.
 void TallyBlock(void* tallies, const char* data, size_t size);
 
-// Bytes [0, size) of fd taken into tallies (fresh) on as many threads as
-// the processors run side by side (ParallelFileScans), each scanning a
-// stretch of at least shortest_stretch bytes; the same tallies as one pass
-// gives. False when fd cannot be read to size.
-bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies& tallies);
+// Bytes [0, size) of fd taken into tallies (fresh) on at most
+// most_stretches threads (1 to MaxFileScans; by default as many as the
+// processors run side by side), each scanning a stretch of at least
+// shortest_stretch bytes; the same tallies as one pass gives. False when fd
+// cannot be read to size.
+bool TallyOnThreads(int fd, int64_t size, int64_t shortest_stretch, TextTallies& tallies,
+                    int most_stretches = ParallelFileScans());

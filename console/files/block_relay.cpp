@@ -7,6 +7,7 @@
 // the start, so its reading never waits.
 #include "files/block_relay.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -157,7 +158,13 @@ bool EndBlockRelay(BlockRelay& reading) {
 }
 
 int ParallelFileScans() {
-    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    // The processors this process may run on (a container's or taskset's
+    // share), not every one the machine has: more scans than those only
+    // take turns.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    long processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    if (processors < 1) processors = sysconf(_SC_NPROCESSORS_ONLN);
     if (processors < 1) return 1;
     return processors < MaxFileScans ? static_cast<int>(processors) : MaxFileScans;
 }

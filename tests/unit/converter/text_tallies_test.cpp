@@ -24,7 +24,6 @@ std::string Repeat(const std::string& piece, size_t count) {
 }
 
 TEST(TallyOnThreads, AgreesWithOnePassWhereverTheStretchesMeet) {
-    if (ParallelFileScans() < 2) GTEST_SKIP() << "one processor: no stretches meet";
     TempDir dir;
     struct Text {
         const char* what;
@@ -45,7 +44,9 @@ TEST(TallyOnThreads, AgreesWithOnePassWhereverTheStretchesMeet) {
     };
     // A character cut short just where the first stretch ends, the text's
     // only fault, in a text with a character of two bytes before it.
-    const int64_t stretches = std::min<int64_t>(ParallelFileScans(), 8);
+    // As many stretches as can be, however few processors this test may
+    // run on: the threads then take turns.
+    constexpr int stretches = MaxFileScans;
     std::string cut_at_the_seam = "\xc3\xa9" + std::string(7998, 'x');
     cut_at_the_seam.replace(static_cast<size_t>(8000 / stretches) - 2, 2, "\xe2\x82");
     texts.push_back({"a character cut short where two stretches meet", cut_at_the_seam});
@@ -69,14 +70,14 @@ TEST(TallyOnThreads, AgreesWithOnePassWhereverTheStretchesMeet) {
             }
             one_pass.Add(text.bytes.data(), text.bytes.size());
             const int64_t size = static_cast<int64_t>(text.bytes.size());
-            EXPECT_TRUE(TallyOnThreads(fd, size, 1000, on_threads)) << text.what;
+            EXPECT_TRUE(TallyOnThreads(fd, size, 1000, on_threads, stretches)) << text.what;
             EXPECT_EQ(on_threads.lines.Lines(), one_pass.lines.Lines()) << text.what << ", " << size << " bytes";
             if (!kind_forced) {
                 EXPECT_EQ(threads_kind.Kind(true), one_kind.Kind(true)) << text.what << ", " << size << " bytes";
             }
         }
         TextTallies past_the_end;
-        EXPECT_FALSE(TallyOnThreads(fd, static_cast<int64_t>(text.bytes.size()) + 5000, 1000, past_the_end))
+        EXPECT_FALSE(TallyOnThreads(fd, static_cast<int64_t>(text.bytes.size()) + 5000, 1000, past_the_end, stretches))
             << text.what << ": a file shorter than its size";
         close(fd);
     }
