@@ -141,6 +141,23 @@ TEST(PopUpTerminals, LateAnswersNeverReachTheShell) {
     }
 }
 
+// A terminal that never answers the status question asked after a pop-up
+// holds kivopop's end back only for the moment it waits, and the terminal
+// is put back all the same.
+TEST(PopUpTerminals, AStatusQuestionNeverAnsweredHoldsTheEndBackOnlyAMoment) {
+    PtyOptions options = Kivopop({});
+    options.answers = false;
+    PtyScreen screen(options);
+    AnswerStart(screen, TerminalNamed("xterm"));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    ASSERT_TRUE(screen.WaitForCursor(3, 3, Long));
+    PopUpAndLeave(screen, XtermAltR(screen, true), screen.Snapshot());
+    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("\x1b[5n") != std::string::npos; }, Long));
+    screen.Send("exit\r");
+    EXPECT_EQ(screen.WaitExit(Long), 0);
+    EXPECT_EQ(LastModeWord(screen.Output(), "1036"), 'l') << "the terminal's own Meta setting is back";
+}
+
 // After a pop-up kivopop asks for the status; its answer, however late,
 // is no key.
 TEST(PopUpTerminals, LateStatusAnswerAfterAPopUpNeverReachesTheShell) {
