@@ -3,6 +3,7 @@
 // one of its pen or erase sequences.
 #include "plain_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -19,10 +20,11 @@ bool AllOf(Bytes lanes) {
 }
 
 // The first byte at or after `at` that is not plain text (nor, when utf8,
-// in a whole UTF-8 character). GCC's vector types: sixteen bytes tested at
+// in a whole UTF-8 character); first_utf8 is lowered to where a UTF-8
+// character was found first. GCC's vector types: sixteen bytes tested at
 // once wherever the compiler has vectors; a block with bytes from 0x80 up
 // has its characters checked one by one.
-size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8) {
+size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8, size_t& first_utf8) {
     while (at + sizeof(Bytes) <= size) {
         Bytes v;
         std::memcpy(&v, bytes + at, sizeof v);
@@ -41,6 +43,7 @@ size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8) {
             }
             const size_t length = Utf8CharLength(bytes, at, size);
             if (length == 0) return at;
+            first_utf8 = std::min(first_utf8, at);
             at += length;
         }
     }
@@ -51,6 +54,7 @@ size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8) {
         }
         const size_t length = utf8 ? Utf8CharLength(bytes, at, size) : 0;
         if (length == 0) break;
+        first_utf8 = std::min(first_utf8, at);
         at += length;
     }
     return at;
@@ -109,11 +113,12 @@ size_t Utf8CharLength(const char* bytes, size_t at, size_t size) {
     return length;
 }
 
-size_t PlainRunEnd(const char* bytes, size_t at, size_t size, bool utf8) {
+PlainRun FindPlainRun(const char* bytes, size_t at, size_t size, bool utf8) {
+    size_t first_utf8 = SIZE_MAX;
     for (;;) {
-        at = PlainBytesEnd(bytes, at, size, utf8);
+        at = PlainBytesEnd(bytes, at, size, utf8, first_utf8);
         const size_t length = at < size ? PenOrEraseLength(bytes, at, size) : 0;
-        if (length == 0) return at;
+        if (length == 0) return PlainRun{at, std::min(first_utf8, at)};
         at += length;
     }
 }

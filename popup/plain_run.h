@@ -18,11 +18,16 @@ size_t Utf8CharLength(const char* bytes, size_t at, size_t size);
 // Length of a complete SGR or EL sequence at `at` (CSI digits m, CSI digits
 // K), 0 otherwise.
 size_t PenOrEraseLength(const char* bytes, size_t at, size_t size);
-// Where the run of plain text from `at` ends: the first byte that is
+// The run of plain text from `at`: where it ends, the first byte that is
 // neither plain, nor in a whole UTF-8 character when utf8, nor in a complete
-// pen or erase sequence. Outside UTF-8 every byte from 0x80 up ends a run
+// pen or erase sequence; and where its first UTF-8 character is (its end
+// when it has none). Outside UTF-8 every byte from 0x80 up ends a run
 // (0x80-0x9F are C1 controls there).
-size_t PlainRunEnd(const char* bytes, size_t at, size_t size, bool utf8);
+struct PlainRun {
+    size_t end;
+    size_t first_utf8;
+};
+PlainRun FindPlainRun(const char* bytes, size_t at, size_t size, bool utf8);
 // Whether the character at `at` (a run's text) takes a cell of its own
 // rather than joining the one before it, as a combining mark does.
 using StandsAlone = bool (*)(const char* bytes, size_t at, size_t end);

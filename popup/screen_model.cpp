@@ -92,13 +92,6 @@ bool StandsAloneInEmulator(const char* bytes, size_t at, size_t end) {
     return cell.chars[1] == 0;
 }
 
-// Any byte of [begin, end) is 0x80 or above.
-bool BeyondAscii(const char* bytes, size_t begin, size_t end) {
-    unsigned char any = 0;
-    for (size_t at = begin; at < end; ++at) any |= static_cast<unsigned char>(bytes[at]);
-    return any >= 0x80;
-}
-
 // Gives the emulator and the mode tracker what is pending. In a long run of
 // plain text (colours and line erasing included, and UTF-8 characters where
 // the terminal decodes UTF-8) over the whole screen, only the part that
@@ -110,7 +103,9 @@ void FeedEmulator(const char* bytes, size_t size) {
     const int rows = model_rows;
     size_t fed = 0, at = 0;
     while (at < size) {
-        const size_t end = modes->AtGround() && !modes->ShiftPending() ? PlainRunEnd(bytes, at, size, utf8_output) : at;
+        const PlainRun run = modes->AtGround() && !modes->ShiftPending() ? FindPlainRun(bytes, at, size, utf8_output)
+                                                                         : PlainRun{at, at};
+        const size_t end = run.end;
         if (end == at) {
             modes->Feed(bytes + at, 1);
             ++at;
@@ -129,7 +124,7 @@ void FeedEmulator(const char* bytes, size_t size) {
                 // before the run until a new one begins: one that began in
                 // the text skipped had it begin afresh, so a character
                 // drawn (and scrolled away with the rest) does too.
-                if (BeyondAscii(bytes, at, skip)) WriteEmulator("\xc2\xa0", 2);  // U+00A0
+                if (run.first_utf8 < skip) WriteEmulator("\xc2\xa0", 2);  // U+00A0
                 const std::string pen = PenOfRun(bytes, at, skip);
                 WriteEmulator(pen.data(), pen.size());
                 WriteEmulator(bottom.data(), bottom.size());

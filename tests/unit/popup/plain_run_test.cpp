@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -51,8 +52,15 @@ TEST(PlainRun, EndsAtTheFirstByteOfNoRun) {
         {"a Latin-1 letter", "caf\xe9 au lait", 3, 3},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlainRunEnd(c.bytes.data(), 0, c.bytes.size(), false), c.end) << c.what;
-        EXPECT_EQ(PlainRunEnd(c.bytes.data(), 0, c.bytes.size(), true), c.utf8_end) << c.what << ", UTF-8";
+        const PlainRun run = FindPlainRun(c.bytes.data(), 0, c.bytes.size(), false);
+        EXPECT_EQ(run.end, c.end) << c.what;
+        EXPECT_EQ(run.first_utf8, run.end) << c.what;
+        // With UTF-8, its first character is at its first byte from 0x80 up.
+        const PlainRun utf8_run = FindPlainRun(c.bytes.data(), 0, c.bytes.size(), true);
+        EXPECT_EQ(utf8_run.end, c.utf8_end) << c.what << ", UTF-8";
+        const size_t high = std::find_if(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(c.utf8_end),
+                                         [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }) - c.bytes.begin();
+        EXPECT_EQ(utf8_run.first_utf8, high) << c.what << ", UTF-8";
     }
 }
 
