@@ -1,6 +1,6 @@
-// Plain runs found sixteen bytes at a time (UTF-8 characters checked one by
-// one); a run's pen found from its last reset, as every ESC in a run begins
-// one of its pen or erase sequences.
+// Plain runs found sixteen bytes at a time, UTF-8 characters too; a run's
+// pen found from its last reset, as every ESC in a run begins one of its pen
+// or erase sequences.
 #include "plain_run.h"
 
 #include <algorithm>
@@ -19,11 +19,40 @@ bool AllOf(Bytes lanes) {
     return (halves[0] & halves[1]) == ~uint64_t{0};
 }
 
+// The lanes moved up by N, zeros in the first N.
+template <int N>
+Bytes Later(Bytes lanes) {
+    constexpr Bytes Indices = {16 - N, 17 - N, 18 - N, 19 - N, 20 - N, 21 - N, 22 - N, 23 - N,
+                               24 - N, 25 - N, 26 - N, 27 - N, 28 - N, 29 - N, 30 - N, 31 - N};
+    // Indices below 16 pick the zeros, from 16 on the lanes.
+    return __builtin_shuffle(Bytes{}, lanes, Indices);
+}
+
+// The block of sixteen bytes that starts a character and holds plain text
+// and UTF-8 characters only: how many of its bytes are whole characters
+// (sixteen less a character cut at its end), or 0 when it is no such block.
+// Not inlined: the loop over ASCII blocks stays as tight as without it.
+[[gnu::noinline]] size_t WholeUtf8(Bytes v) {
+    const Bytes plain = (v - 0x20 < 0x5F) | (v - 8 < 3) | (v == '\r');
+    const Bytes continuation = (v & 0xC0) == 0x80;
+    const Bytes lead4 = v - 0xF0 < 0x05;                 // F0-F4: three to follow
+    const Bytes lead3 = lead4 | (v - 0xE0 < 0x10);       // E0-F4: two or more
+    const Bytes lead2 = lead3 | (v - 0xC2 < 0x1E);       // C2-F4: one or more
+    if (!AllOf(plain | continuation | lead2)) return 0;
+    // Continuation bytes exactly where a lead byte before them wants one.
+    const Bytes wanted = Later<1>(lead2) | Later<2>(lead3) | Later<3>(lead4);
+    if (!AllOf(wanted == continuation)) return 0;
+    if (lead2[15]) return 15;
+    if (lead3[14]) return 14;
+    if (lead4[13]) return 13;
+    return 16;
+}
+
 // The first byte at or after `at` that is not plain text (nor, when utf8,
 // in a whole UTF-8 character); first_utf8 is lowered to where a UTF-8
 // character was found first. GCC's vector types: sixteen bytes tested at
-// once wherever the compiler has vectors; a block with bytes from 0x80 up
-// has its characters checked one by one.
+// once wherever the compiler has vectors, UTF-8 characters' lead and
+// continuation bytes among them.
 size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8, size_t& first_utf8) {
     while (at + sizeof(Bytes) <= size) {
         Bytes v;
@@ -34,18 +63,17 @@ size_t PlainBytesEnd(const char* bytes, size_t at, size_t size, bool utf8, size_
             at += sizeof(Bytes);
             continue;
         }
+        // A block with a control or ESC among its text (a pen's) ends here.
         if (!utf8 || !AllOf(plain | (v >= 0x80))) break;
-        const size_t block_end = at + sizeof(Bytes);
-        while (at < block_end) {
-            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-                ++at;
-                continue;
-            }
-            const size_t length = Utf8CharLength(bytes, at, size);
-            if (length == 0) return at;
-            first_utf8 = std::min(first_utf8, at);
-            at += length;
-        }
+        const size_t whole = WholeUtf8(v);
+        if (whole == 0) break;  // the end is in this block: found below
+        if (first_utf8 == SIZE_MAX)
+            for (size_t index = at; index < at + whole; ++index)
+                if (static_cast<unsigned char>(bytes[index]) >= 0x80) {
+                    first_utf8 = index;
+                    break;
+                }
+        at += whole;
     }
     while (at < size) {
         if (PlainByte(bytes[at])) {

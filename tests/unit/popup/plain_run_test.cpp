@@ -50,6 +50,10 @@ TEST(PlainRun, EndsAtTheFirstByteOfNoRun) {
         {"an overlong lead (0xC0)", "a\xc0\xaf" + line, 1, 1},
         {"a lead beyond U+10FFFF (0xF5)", "a\xf5\x80\x80\x80", 1, 1},
         {"a Latin-1 letter", "caf\xe9 au lait", 3, 3},
+        {"a continuation byte alone after blocks of wide characters", han_lines.substr(0, 30) + "\xa9" + han, 0, 30},
+        {"a lead byte of four with two continuation bytes, in a block", std::string(18, 'x') + "\xf0\x9f\x98" + std::string(20, 'x'), 18, 18},
+        {"a lead byte of four cut by a pen past sixteen bytes", han + han + han + han + han + han + "\xf0\x9f\x1b[31m", 0, 18},
+        {"a character of three bytes across every block's end", "x" + han + han + han + han + han + han + han + han + han + han + "\x07", 1, 31},
     };
     for (const Case& c : cases) {
         const PlainRun run = FindPlainRun(c.bytes.data(), 0, c.bytes.size(), false);
