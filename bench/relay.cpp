@@ -36,8 +36,8 @@ Kind KindNamed(const std::string& name) {
 // Colour: every line starts with a colour and ends with the plain pen, as
 // the output of ls --color or a compiler's is. UTF-8: every line holds
 // accented letters, Cyrillic, wide characters (CJK, two columns each) and
-// a combining mark, as a UTF-8 text in several scripts does (70 columns,
-// 120 bytes).
+// a combining mark, as a UTF-8 text in several scripts does (68 columns,
+// 96 bytes).
 std::string PrepareText(Kind kind) {
     long long bytes = 100ll << 20;
     if (const char* size = std::getenv("KIVO_BENCH_RELAY_BYTES")) bytes = std::atoll(size);
