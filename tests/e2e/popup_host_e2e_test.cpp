@@ -222,35 +222,46 @@ TEST(PopUpHost, AfterMegabytesOfOutputThePopUpShowsAndLeavesTheTerminalsScreen) 
         "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245"
         "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245",
     };
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        const std::string script = std::string("yes \"$(printf '") + line +
-                                   "')\" | head -n 30000; "
-                                   "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
-        PtyScreen screen(Kivopop({"/bin/sh", "-c", script}));
-        ASSERT_TRUE(screen.WaitForText(25, 1, "last", milliseconds(60000)));
-        screen.Settle(milliseconds(200));
-        const auto cells = [&](int last_column) {
-            std::string shown;
-            for (int row = 1; row <= 25; ++row)
-                for (int column = 1; column <= last_column; ++column) {
-                    const ScreenCell cell = screen.Cell(row, column);
-                    shown += screen.Text(row, column, 1) + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
-                             (cell.bold ? "b" : "") + (cell.reverse ? "r" : "") + " ";
-                }
-            return shown;
-        };
-        const std::string before = cells(80);
-        const std::string before_left = cells(61);
-        screen.Send("\x1br");
-        ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long));
-        EXPECT_EQ(cells(61), before_left) << "the model's screen under the pop-up";
-        screen.Send("\x1b");
-        ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
-        EXPECT_EQ(cells(80), before) << "the screen after the pop-up";
-        screen.Send("k");
-        ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
-    }
+    // On the Linux console, which has no alternate screen, the pop-up is
+    // drawn over the screen and the model's screen painted back after it.
+    const char* const terms[] = {"xterm-256color", "linux"};
+    for (const char* line : lines)
+        for (const char* term : terms) {
+            SCOPED_TRACE(std::string(term) + ": " + line);
+            const bool console = std::string(term) == "linux";  // no mouse reports either
+            // Numbered, so that a line in the wrong row shows.
+            const std::string script = std::string("seq 30000 | sed \"s/\\$/ $(printf '") + line +
+                                       "')/\"; "
+                                       "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
+            PtyOptions options = Kivopop({"/bin/sh", "-c", script});
+            options.env["TERM"] = term;
+            PtyScreen screen(options);
+            ASSERT_TRUE(screen.WaitForText(25, 1, "last", milliseconds(60000)));
+            screen.Settle(milliseconds(200));
+            const auto cells = [&](int last_column) {
+                std::string shown;
+                for (int row = 1; row <= 25; ++row)
+                    for (int column = 1; column <= last_column; ++column) {
+                        const ScreenCell cell = screen.Cell(row, column);
+                        shown += screen.Text(row, column, 1) + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) +
+                                 (cell.bold ? "b" : "") + (cell.reverse ? "r" : "") + " ";
+                    }
+                return shown;
+            };
+            const std::string before = cells(80);
+            const std::string before_left = cells(61);
+            screen.Send("\x1br");
+            ASSERT_TRUE(screen.WaitFor([&] { return console ? BoxShown(screen) : PopUpShown(screen); }, Long));
+            EXPECT_EQ(cells(61), before_left) << "the model's screen under the pop-up";
+            screen.Send("\x1b");
+            if (console)
+                EXPECT_TRUE(screen.WaitFor([&] { return !BoxShown(screen) && cells(80) == before; }, Long));
+            else
+                ASSERT_TRUE(screen.WaitFor([&] { return PopUpGone(screen); }, Long));
+            EXPECT_EQ(cells(80), before) << "the screen after the pop-up";
+            screen.Send("k");
+            ASSERT_TRUE(screen.WaitForText(25, 5, "X", Long));
+        }
 }
 
 TEST(PopUpHost, EveryModeAProgramSetIsWrittenBackAfterThePopUp) {
