@@ -1,16 +1,21 @@
 // The screen model on libvterm: a screen with both buffers, callbacks that
 // keep the cursor's visibility, shape and the alternate screen, and the
 // emulator's answers to queries thrown away (the real terminal answers).
-// The emulator runs on a thread of its own, behind the relay: the relay
-// reads output into the model's ring and the thread takes it from there in
-// large pieces, so the relay never waits for the emulator; whoever looks at
-// the model first has it catch up with everything queued, and waits until
-// it has. Plain text that scrolls the
-// whole screen away is not drawn line by line (see FeedEmulator).
+// The emulator runs behind the relay: the relay reads output into the
+// model's ring and the emulator takes it from there in large pieces;
+// whoever looks at the model first has it catch up with everything queued.
+// Plain text that scrolls the whole screen away is not drawn line by line
+// (see FeedEmulator), so the emulator usually costs the relay little and
+// runs on the relay's own thread, a piece at a time: a second thread alone,
+// idle, makes the kernel's every read and write of a relaying process
+// dearer. Output the emulator must draw (a screen painted by cursor
+// movement, say) is costlier: once a piece took it long, the emulator
+// moves to a thread of its own, so the relay never waits for it.
 #include "screen_model.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,15 +38,22 @@ std::unique_ptr<ModeTracker> modes;
 bool utf8_output = true;
 int model_rows = 0, model_columns = 0;  // changed only while the model is idle
 
-// The ring between the relay and the model's thread: one writer (the relay,
+// The ring between the relay and the emulator: one writer (the relay,
 // which reads the child's output straight into it), one reader (the
-// thread), each publishing how far it has come, so a read costs no lock
-// and no copy; the lock is only for sleeping and waking. The thread takes
-// what has come once PieceBytes have (or the model is looked at): the
-// larger a piece, the more of a long run of text it can skip. The relay
-// waits only when the model is a whole ring behind.
+// emulator, on the relay's thread or its own), each publishing how far it
+// has come, so a read costs no lock and no copy; the lock is only for
+// sleeping and waking the model's thread. The emulator takes what has come
+// once PieceBytes (on its own thread) or InlineBytes (on the relay's) have,
+// or the model is looked at: the larger a piece, the more of a long run of
+// text it can skip. On its own thread the relay waits only when the model
+// is a whole ring behind.
 constexpr size_t PieceBytes = size_t{1} << 20;
+constexpr size_t InlineBytes = size_t{2} << 20;
 constexpr size_t RingBytes = size_t{4} << 20;
+// Processor time a MiB may cost the emulator on the relay's thread before
+// it moves to its own: the relay itself spends some 15 ms a MiB, and text
+// that is skipped costs well under 1.
+constexpr int64_t HeavyNanosecondsPerMiB = 2'000'000;
 std::unique_ptr<char[]> ring;
 std::atomic<uint64_t> written{0};  // bytes ever put into the ring
 std::atomic<uint64_t> taken{0};    // bytes ever fed to the emulator from it
@@ -51,7 +63,7 @@ std::condition_variable work_came;   // for the model's thread
 std::condition_variable ring_taken;  // for those who wait on the model
 bool model_stop = false;             // these two under wake_lock
 bool catch_up_asked = false;         // the model is looked at: take any piece
-std::thread* model_thread = nullptr;  // never destroyed at exit while it runs
+std::thread* model_thread = nullptr;  // null while the relay's thread feeds the emulator
 
 uint64_t Queued() { return written.load() - taken.load(); }
 
@@ -140,6 +152,15 @@ void FeedEmulator(const char* bytes, size_t size) {
 
 // The model's thread: feeds what has come, up to the ring's end at a time,
 // and again.
+// Feeds the emulator what has come, up to the ring's end.
+void FeedPiece() {
+    const uint64_t from = taken.load(), to = written.load();
+    const size_t at = static_cast<size_t>(from % RingBytes);
+    const size_t size = static_cast<size_t>(std::min<uint64_t>(to - from, RingBytes - at));
+    FeedEmulator(ring.get() + at, size);
+    taken.store(from + size);
+}
+
 void RunModel() {
     for (;;) {
         {
@@ -151,35 +172,9 @@ void RunModel() {
             model_waiting = false;
             if (model_stop) return;
         }
-        const uint64_t from = taken.load(), to = written.load();
-        const size_t at = static_cast<size_t>(from % RingBytes);
-        const size_t size = static_cast<size_t>(std::min<uint64_t>(to - from, RingBytes - at));
-        FeedEmulator(ring.get() + at, size);
-        taken.store(from + size);
+        FeedPiece();
         std::lock_guard<std::mutex> hold(wake_lock);
         ring_taken.notify_all();
-    }
-}
-
-// The model as of everything the child wrote: waits until the model's
-// thread has fed all that was queued. The thread is idle afterwards until
-// more is queued, so the model may be read and changed here.
-void CatchUp() {
-    if (Queued() == 0) return;
-    std::unique_lock<std::mutex> hold(wake_lock);
-    catch_up_asked = true;
-    work_came.notify_one();
-    ring_taken.wait(hold, [] { return Queued() == 0; });
-    catch_up_asked = false;
-}
-
-// Bytes put into the ring are the model thread's; it is woken when a piece
-// has come.
-void Publish(size_t count) {
-    written.store(written.load() + count);
-    if (model_waiting && Queued() >= PieceBytes) {
-        std::lock_guard<std::mutex> hold(wake_lock);
-        work_came.notify_one();
     }
 }
 
@@ -206,6 +201,55 @@ void StopModelThread() {
     delete model_thread;
     model_thread = nullptr;
 }
+
+int64_t ThreadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The emulator on the relay's thread: everything queued, and a thread of
+// its own for what comes after, should that have cost it long.
+void FeedHere() {
+    const uint64_t bytes = Queued();
+    const int64_t began = ThreadNanoseconds();
+    while (Queued() > 0) FeedPiece();
+    const int64_t spent = ThreadNanoseconds() - began;
+    if (spent > static_cast<int64_t>(bytes >> 20) * HeavyNanosecondsPerMiB + HeavyNanosecondsPerMiB / 2)
+        StartModelThread();
+}
+
+// The model as of everything the child wrote: has the emulator take all
+// that was queued, and waits until it has. The model's thread, if any, is
+// idle afterwards until more is queued, so the model may be read and
+// changed here.
+void CatchUp() {
+    if (Queued() == 0) return;
+    if (model_thread == nullptr) {
+        while (Queued() > 0) FeedPiece();
+        return;
+    }
+    std::unique_lock<std::mutex> hold(wake_lock);
+    catch_up_asked = true;
+    work_came.notify_one();
+    ring_taken.wait(hold, [] { return Queued() == 0; });
+    catch_up_asked = false;
+}
+
+// Bytes put into the ring are the emulator's: fed here once a piece has
+// come, or the model's thread is woken then.
+void Publish(size_t count) {
+    written.store(written.load() + count);
+    if (model_thread == nullptr) {
+        if (Queued() >= InlineBytes) FeedHere();
+        return;
+    }
+    if (model_waiting && Queued() >= PieceBytes) {
+        std::lock_guard<std::mutex> hold(wake_lock);
+        work_came.notify_one();
+    }
+}
+
 }  // namespace
 
 void StartScreenModel(int rows, int columns, bool utf8) {
@@ -231,7 +275,6 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     if (ring == nullptr) ring = std::make_unique_for_overwrite<char[]>(RingBytes);
     written = 0;
     taken = 0;
-    StartModelThread();
 }
 
 void StopScreenModel() {
@@ -247,6 +290,7 @@ void StopScreenModel() {
 char* ScreenModelSpace(size_t& room) {
     room = 0;
     if (vt == nullptr) return nullptr;
+    if (Queued() == RingBytes && model_thread == nullptr) FeedHere();
     if (Queued() == RingBytes) {
         std::unique_lock<std::mutex> hold(wake_lock);
         work_came.notify_one();
@@ -276,6 +320,10 @@ size_t FeedScreenModelUntilGround(const char* data, size_t size) {
     const size_t count = modes->FeedUntilGround(data, size);
     WriteEmulator(data, count);
     return count;
+}
+
+void MoveScreenModelToItsOwnThread() {
+    if (vt != nullptr && model_thread == nullptr) StartModelThread();
 }
 
 void ResizeScreenModel(int rows, int columns) {

@@ -20,6 +20,9 @@ char* ScreenModelSpace(size_t& room);
 void FeedScreenModel(const char* data, size_t size);
 // Feeds bytes up to the first ground state; returns how many were fed.
 size_t FeedScreenModelUntilGround(const char* data, size_t size);
+// The emulator runs on the relay's thread until output costs it long to
+// draw, and on a thread of its own from then on; this moves it there now.
+void MoveScreenModelToItsOwnThread();
 void ResizeScreenModel(int rows, int columns);
 // The child's output stands between complete sequences and characters.
 bool ScreenModelAtGround();

@@ -172,16 +172,19 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         {"an OSC of lines as a C1 control without UTF-8", AsciiLines(10) + osc_of_lines, 4096, false},
         {"a single shift as a C1 control (SS2) without UTF-8", "\x1b*0\x8e" + Lines(3000), 4096, false},
     };
-    for (const Case& c : cases) {
-        StartScreenModel(25, 80, c.utf8);
-        Reference reference(25, 80, c.utf8);
-        for (size_t at = 0; at < c.output.size(); at += c.piece)
-            FeedScreenModel(c.output.data() + at, std::min(c.piece, c.output.size() - at));
-        reference.Feed(c.output);
-        EXPECT_EQ(Difference(reference), "") << c.what;
-        EXPECT_TRUE(ScreenModelAtGround()) << c.what;
-        StopScreenModel();
-    }
+    // The emulator on the relay's thread, and on a thread of its own.
+    for (const bool own_thread : {false, true})
+        for (const Case& c : cases) {
+            StartScreenModel(25, 80, c.utf8);
+            if (own_thread) MoveScreenModelToItsOwnThread();
+            Reference reference(25, 80, c.utf8);
+            for (size_t at = 0; at < c.output.size(); at += c.piece)
+                FeedScreenModel(c.output.data() + at, std::min(c.piece, c.output.size() - at));
+            reference.Feed(c.output);
+            EXPECT_EQ(Difference(reference), "") << c.what << (own_thread ? " (own thread)" : "");
+            EXPECT_TRUE(ScreenModelAtGround()) << c.what;
+            StopScreenModel();
+        }
 }
 
 TEST(ScreenModel, TheSafeMomentIsWhereTheOutputStandsWhenAsked) {
