@@ -80,12 +80,102 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
 
 void DropAnswers(const char*, size_t, void*) {}
 
+// What the emulator keeps of the last character it drew, for REP, which
+// draws it again: its width. 0 before any and for a combining mark that
+// joined nothing (REP would then loop forever), -1 for a C1 control's code
+// point. The emulator reports no such thing: it is learnt from the damage
+// it reports, as a character is drawn at the cursor and damages the cells
+// it covers there. What else damages a row at the cursor (an erase, which
+// leaves no character, or a row's cells moved, reported as moves) is told
+// apart; DECALN and the selective erases are fed with the damage ignored.
+int glyph_width = 0;
+bool glyph_unknown = false;  // a damage that may have been a character's
+bool damage_ignored = false;
+
+int OnDamage(VTermRect rect, void*) {
+    if (damage_ignored || rect.end_row != rect.start_row + 1) return 1;
+    const int width = rect.end_col - rect.start_col;
+    if (width == glyph_width && !glyph_unknown) return 1;  // nothing learnt
+    VTermPos at;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &at);
+    if (at.row != rect.start_row || at.col != rect.start_col) return 1;
+    if (width >= 1) {
+        // A screen of a column or two: a whole row's damage (a line made
+        // double width, the screen redrawn) looks like a character's.
+        if (rect.start_col == 0 && rect.end_col == model_columns && model_columns <= 2) {
+            glyph_unknown = true;
+            return 1;
+        }
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, at, &cell);
+        if (cell.chars[0] == 0 || cell.width != width) return 1;  // erased
+    }
+    glyph_width = width;
+    glyph_unknown = false;
+    return 1;
+}
+
+// Moves are taken as done: the emulator reports no damage for them.
+int OnMoveRect(VTermRect, VTermRect, void*) { return 1; }
+
 // Gives the emulator bytes in pieces of at most 64 KiB: it keeps a run of
 // text on its stack, four bytes a character, so a run of megabytes in one
 // call would overflow the stack.
 void WriteEmulator(const char* bytes, size_t size) {
     constexpr size_t Most = size_t{1} << 16;
     for (size_t at = 0; at < size; at += Most) vterm_input_write(vt, bytes + at, size - at < Most ? size - at : Most);
+}
+
+// How many times a REP may draw the last character again without harm, of
+// `count` asked (-1: too long a count to read): the emulator draws it from
+// the cursor to the row's end at most, never wrapping, and none when there
+// is no character to repeat (as terminals do). Where a wide character
+// would be drawn half past the screen's edge, the emulator would write
+// past its row: the repeats that fit are drawn.
+int SafeRepeat(int count) {
+    const int width = glyph_unknown ? 0 : glyph_width;
+    if (width <= 0) return 0;
+    if (width == 1) return count;
+    if (count < 0) return 0;
+    VTermState* state = vterm_obtain_state(vt);
+    VTermPos at;
+    vterm_state_get_cursorpos(state, &at);
+    const VTermLineInfo* line = vterm_state_get_lineinfo(state, at.row);
+    const int64_t row_width = line != nullptr && line->doublewidth ? model_columns / 2 : model_columns;
+    const int64_t reach = int64_t{at.col} + count;
+    // Past an int the emulator's end column wraps below the cursor: none drawn.
+    if (reach > INT32_MAX) return count;
+    const int64_t end = std::min(reach, row_width);
+    if (end <= at.col) return count;
+    const int64_t last = at.col + (end - 1 - at.col) / width * width;
+    if (last + width <= model_columns) return count;
+    if (model_columns - width < at.col) return 0;
+    return static_cast<int>(((model_columns - width - at.col) / width + 1) * width);
+}
+
+// The emulator gets the final byte of a sequence the mode tracker tells
+// apart (the rest of it was given before): a REP only as it may be drawn
+// (CAN, which the emulator takes as the sequence cancelled, in place of
+// one that may not), DECALN and the selective erases with their damage not
+// taken for characters.
+void WriteDrawingEnd(ModeTracker::Drawing drawing, char final_byte) {
+    if (drawing == ModeTracker::Drawing::Repeat) {
+        const int count = modes->RepeatCount();
+        const int safe = SafeRepeat(count);
+        if (safe == count) {
+            WriteEmulator(&final_byte, 1);
+            return;
+        }
+        WriteEmulator("\x18", 1);  // CAN
+        if (safe > 0) {
+            const std::string repeat = "\x1b[" + std::to_string(safe) + "b";
+            WriteEmulator(repeat.data(), repeat.size());
+        }
+        return;
+    }
+    damage_ignored = true;
+    WriteEmulator(&final_byte, 1);
+    damage_ignored = false;
 }
 
 // Whether the UTF-8 character at `at` takes a cell of its own, as the
@@ -120,6 +210,11 @@ void FeedEmulator(const char* bytes, size_t size) {
         const size_t end = run.end;
         if (end == at) {
             modes->Feed(bytes + at, 1);
+            if (modes->Ended() != ModeTracker::Drawing::None) {
+                WriteEmulator(bytes + fed, at - fed);
+                WriteDrawingEnd(modes->Ended(), bytes[at]);
+                fed = at + 1;
+            }
             ++at;
             continue;
         }
@@ -261,10 +356,14 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     screen = vterm_obtain_screen(vt);
     callbacks = VTermScreenCallbacks{};
     callbacks.settermprop = OnSetTermProp;
+    callbacks.damage = OnDamage;
+    callbacks.moverect = OnMoveRect;
     vterm_screen_set_callbacks(screen, &callbacks, nullptr);
     vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);
     cursor = ModelCursor();
+    glyph_width = 0;
+    glyph_unknown = false;
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
     joining_probe = vterm_new(1, 8);
@@ -318,7 +417,12 @@ size_t FeedScreenModelUntilGround(const char* data, size_t size) {
     if (vt == nullptr || size == 0) return size;
     CatchUp();
     const size_t count = modes->FeedUntilGround(data, size);
-    WriteEmulator(data, count);
+    if (modes->Ended() == ModeTracker::Drawing::None) {
+        WriteEmulator(data, count);
+    } else {
+        WriteEmulator(data, count - 1);
+        WriteDrawingEnd(modes->Ended(), data[count - 1]);
+    }
     return count;
 }
 
@@ -329,7 +433,9 @@ void MoveScreenModelToItsOwnThread() {
 void ResizeScreenModel(int rows, int columns) {
     if (vt == nullptr || rows < 1 || columns < 1) return;
     CatchUp();
+    damage_ignored = true;  // the screen redrawn is no character
     vterm_set_size(vt, rows, columns);
+    damage_ignored = false;
     modes->Resize(rows);
     model_rows = rows;
     model_columns = columns;

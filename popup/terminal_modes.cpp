@@ -15,6 +15,7 @@ int Or(int value, int fallback) { return value < 0 ? fallback : value; }
 void ModeTracker::Feed(const char* data, size_t size) {
     for (size_t index = 0; index < size; ++index) {
         const auto byte = static_cast<uint8_t>(data[index]);
+        ended_ = Drawing::None;
         // Printable ASCII in the ground state sets no mode; it is the
         // character a single shift applies to.
         if (lexer_.Now() == SafeMomentTracker::Ground && byte >= 0x20 && byte < 0x7F) {
@@ -27,6 +28,7 @@ void ModeTracker::Feed(const char* data, size_t size) {
 
 size_t ModeTracker::FeedUntilGround(const char* data, size_t size) {
     for (size_t index = 0; index < size; ++index) {
+        ended_ = Drawing::None;
         Step(static_cast<uint8_t>(data[index]));
         if (lexer_.AtGround()) return index + 1;
     }
@@ -54,6 +56,7 @@ void ModeTracker::Step(uint8_t byte) {
     }
     if (after == S::Escape && before != S::Escape) {
         sequence_.clear();
+        sequence_cut_ = false;
         return;
     }
     bool after_escape = before == S::Escape || before == S::EscapeIntermediate;
@@ -67,18 +70,46 @@ void ModeTracker::Step(uint8_t byte) {
             if (sequence_.size() < LongestSequence) sequence_ += static_cast<char>(byte);
         } else if (after == S::Csi) {
             sequence_.clear();
+            sequence_cut_ = false;
         } else if (after == S::Ground && byte >= 0x30 && byte < 0x7F) {
             DispatchEscape(byte);
+            if (byte == '8' && sequence_ == "#") ended_ = Drawing::Align;  // DECALN
         }
         return;
     }
     if (before == S::Csi) {
         if (after == S::Csi && byte >= 0x20 && byte < 0x40) {
-            if (sequence_.size() < LongestSequence) sequence_ += static_cast<char>(byte);
+            if (sequence_.size() < LongestSequence)
+                sequence_ += static_cast<char>(byte);
+            else
+                sequence_cut_ = true;
         } else if (after == S::Ground && byte >= 0x40 && byte < 0x7F) {
+            NoteDrawing(byte);
             if (sequence_.size() < LongestSequence) DispatchCsi(byte);
         }
     }
+}
+
+// A REP (CSI digits b), or an erase with '?' first: the emulator reads a
+// REP's count from its first parameter, missing or 0 as 1, kept to 31 bits.
+void ModeTracker::NoteDrawing(uint8_t final_byte) {
+    if (final_byte == 'J' || final_byte == 'K') {
+        if (!sequence_.empty() && sequence_[0] == '?') ended_ = Drawing::SelectiveErase;
+        return;
+    }
+    if (final_byte != 'b') return;
+    // Its parameters alone: a marker or an intermediate byte makes it another sequence.
+    if (sequence_.find_first_not_of("0123456789;:") != std::string::npos) return;
+    ended_ = Drawing::Repeat;
+    repeat_count_ = -1;
+    if (sequence_cut_) return;
+    uint64_t count = 0;
+    for (const char c : sequence_) {
+        if (c < '0' || c > '9') break;
+        count = count * 10 + static_cast<uint64_t>(c - '0');
+        if (count > 0x7FFFFFFF) return;  // past what the emulator keeps
+    }
+    repeat_count_ = count == 0 ? 1 : static_cast<int>(count);
 }
 
 void ModeTracker::DispatchEscape(uint8_t final_byte) {

@@ -42,6 +42,17 @@ public:
     // A new screen height: a scroll region that no longer fits is dropped.
     void Resize(int rows);
 
+    // Sequences the screen model must see apart from the rest, as its
+    // emulator draws for them: REP (repeat the last character drawn),
+    // DECALN (fill the screen with E) and the selective erases (DECSED,
+    // DECSEL), which leave protected characters. Ended() tells which one the
+    // last byte fed ended, if any.
+    enum class Drawing : uint8_t { None, Repeat, Align, SelectiveErase };
+    Drawing Ended() const { return ended_; }
+    // A REP's count as the emulator reads it (missing or 0: 1); -1 when its
+    // parameters were too long to keep.
+    int RepeatCount() const { return repeat_count_; }
+
 private:
     void Step(uint8_t byte);
     void DispatchEscape(uint8_t final_byte);
@@ -61,5 +72,9 @@ private:
     int kitty_depth_ = 0;
     int rows_ = 24;
     bool shift_pending_ = false;
+    Drawing ended_ = Drawing::None;
+    int repeat_count_ = 1;
     std::string sequence_;  // intermediates (ESC) or parameters (CSI) so far
+    bool sequence_cut_ = false;  // bytes of it beyond what is kept
+    void NoteDrawing(uint8_t final_byte);
 };

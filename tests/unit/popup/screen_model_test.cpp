@@ -121,6 +121,10 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         std::string output;
         size_t piece;  // bytes the relay hands on at a time
         bool utf8 = true;
+        // What a terminal is given to show the same, when not the output:
+        // it draws no REP without a character before it to repeat, and
+        // repeats a wide character only where the row holds it whole.
+        std::string shown = "";
     };
     constexpr size_t Ring = size_t{4} << 20;  // the model's ring: what is queued wraps there
     // Bytes that are no whole UTF-8 character, each on a line.
@@ -171,6 +175,31 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         {"a C1 pen before a long text without UTF-8", AsciiLines(3000) + "\x9b" "1;33m" + AsciiLines(3000), 4096, false},
         {"an OSC of lines as a C1 control without UTF-8", AsciiLines(10) + osc_of_lines, 4096, false},
         {"a single shift as a C1 control (SS2) without UTF-8", "\x1b*0\x8e" + Lines(3000), 4096, false},
+        // REP (CSI Ps b) draws the last character again; where there is
+        // none, or it takes no cell, the emulator would loop forever.
+        {"REP as the first output, a byte at a time", "\x1b[3bafter", 1, true, "after"},
+        {"REP as the first output in one read", "\x1b[3b" + Lines(40), 4096, true, Lines(40)},
+        {"REP after a normal character, a byte at a time", "ab\x1b[3bc\x1b[b", 1},
+        {"REP of many after a normal character", "x\x1b[10;70Hy\x1b[99999b\x1b[b", 4096},
+        {"REP after a lone combining mark", "x\x1b[5;5H\xcc\x81\x1b[3b", 1, true, "x\x1b[5;5H\xcc\x81"},
+        {"REP after a mark that joined its letter", "x\xcc\x81\x1b[3b", 1},
+        {"REP after a lone mark, after a long text", Lines(3000) + "\x1b[25;10H\xcc\x81\x1b[3b", 4096, true,
+         Lines(3000) + "\x1b[25;10H\xcc\x81"},
+        {"REP cut across reads after a lone mark", "x\x1b[5;5H\xcc\x81\x1b[2" "5b", 13, true, "x\x1b[5;5H\xcc\x81"},
+        {"REP after a C1 control's code point (drawn a column back)", "xy\xc2\x85\x1b[3b", 1, true, "xy\xc2\x85"},
+        {"REP after a wide character", "\xe6\x97\xa5\x1b[4b", 1},
+        {"REP of a wide character to the last column", "\xe6\x97\xa5\x1b[1;75H\x1b[10b", 4096},
+        {"REP of a wide character across the screen's edge", "\xe6\x97\xa5\x1b[1;76H\x1b[9b", 4096, true,
+         "\xe6\x97\xa5\x1b[1;76H\xe6\x97\xa5\xe6\x97\xa5"},
+        {"REP of a wide character at the last column", "\xe6\x97\xa5\x1b[1;80H\x1b[b", 1, true, "\xe6\x97\xa5\x1b[1;80H"},
+        // DECALN fills the screen with E, the selective erase keeps a
+        // protected character: neither is a character drawn for REP.
+        {"REP after DECALN before any character", "\x1b#8\x1b[3b", 1, true, "\x1b#8"},
+        {"REP after DECALN after a character", "x\x1b#8\x1b[3b", 4096},
+        {"REP after a lone mark and a selective erase at a protected character",
+         "\x1b[1;80H\x1b[1\"qx\x1b[1;79H\xcc\x81\x1b[1;80H\x1b[?K\x1b[3b", 1, true,
+         "\x1b[1;80H\x1b[1\"qx\x1b[1;79H\xcc\x81\x1b[1;80H\x1b[?K"},
+        {"REP before any character, without UTF-8", "\x9b" "3b\x1b[3bafter", 1, false, "after"},
     };
     // The emulator on the relay's thread, and on a thread of its own.
     for (const bool own_thread : {false, true})
@@ -180,7 +209,7 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
             Reference reference(25, 80, c.utf8);
             for (size_t at = 0; at < c.output.size(); at += c.piece)
                 FeedScreenModel(c.output.data() + at, std::min(c.piece, c.output.size() - at));
-            reference.Feed(c.output);
+            reference.Feed(c.shown.empty() ? c.output : c.shown);
             EXPECT_EQ(Difference(reference), "") << c.what << (own_thread ? " (own thread)" : "");
             EXPECT_TRUE(ScreenModelAtGround()) << c.what;
             StopScreenModel();
