@@ -55,6 +55,8 @@ struct PtyScreen::Impl {
     bool eof = false;
     int rows = 25, columns = 80;
     bool answers = true;  // the emulator's answers go back to the program
+    bool repeats = true;  // REP sequences reach the emulator
+    std::string repeat_held;  // ESC [ and digits that may begin a REP
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     VTermScreenCallbacks callbacks{};
@@ -69,6 +71,7 @@ struct PtyScreen::Impl {
     // byte) and feeds it to the emulator. Returns true when bytes arrived.
     bool Pump(int timeout_ms);
     void Feed(const char* bytes, size_t n);
+    std::string DropRepeats(const char* bytes, size_t n);
     void Reap(bool wait);
     int PcColour(const VTermColor& colour, bool foreground) const;
 };
@@ -108,8 +111,38 @@ size_t WholeUtf8Length(const std::string& bytes) {
 }
 }  // namespace
 
+// The bytes without their REP sequences, one cut at the end held for the
+// next read.
+std::string PtyScreen::Impl::DropRepeats(const char* bytes, size_t n) {
+    std::string kept;
+    for (size_t at = 0; at < n; ++at) {
+        const char c = bytes[at];
+        if (!repeat_held.empty()) {
+            if (repeat_held.size() == 1 ? c == '[' : ((c >= '0' && c <= '9') || c == ';')) {
+                repeat_held += c;
+                continue;
+            }
+            const bool repeat = c == 'b' && repeat_held.size() >= 2;
+            if (!repeat) kept += repeat_held;
+            repeat_held.clear();
+            if (repeat) continue;
+        }
+        if (c == '\x1b')
+            repeat_held = c;
+        else
+            kept += c;
+    }
+    return kept;
+}
+
 void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     output.append(bytes, n);
+    std::string kept;
+    if (!repeats) {
+        kept = DropRepeats(bytes, n);
+        bytes = kept.data();
+        n = kept.size();
+    }
     // libvterm shows U+FFFD for a character split between two writes after
     // text in the first, so a frame cut by the terminal inside a character
     // would show a wrong glyph: a character goes to the emulator whole.
@@ -214,6 +247,7 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
     impl_->columns = options.columns;
     impl_->vt = vterm_new(options.rows, options.columns);
     impl_->answers = options.answers;
+    impl_->repeats = options.repeats;
     vterm_set_utf8(impl_->vt, 1);
     impl_->screen = vterm_obtain_screen(impl_->vt);
     impl_->callbacks.movecursor = OnMoveCursor;

@@ -29,6 +29,10 @@ struct PtyOptions {
     // sent (a terminal that answers nothing, or one whose answers the test
     // sends itself).
     bool answers = true;
+    // false: a terminal that draws no REP (CSI Ps b): the program's REP
+    // sequences do not reach the emulator, which loops forever on one with
+    // no character before it to repeat.
+    bool repeats = true;
 };
 
 // How long a test waits for a screen, an exit or a cursor by default: long

@@ -1,0 +1,48 @@
+// kivopop hosting a child whose output asks to repeat a character that
+// takes no cell (REP after a lone combining mark, also one a selective
+// erase leaves, or after a C1 control's code point) or a wide one past the
+// screen's edge: the pop-up
+// still comes at Alt-R, shows the child's screen and puts it back, and the
+// child's later output is relayed. The terminal here draws no REP, as a
+// terminal draws none of these.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "popup_host_fixture.h"
+#include "pty_screen.h"
+
+namespace {
+using namespace popup_host;
+
+TEST(PopUpRepeat, ARepeatOfNoCharacterLeavesThePopUpAndTheRelayWorking) {
+    struct Case {
+        const char* what;
+        const char* output;  // printf's format: octal escapes
+    };
+    const Case cases[] = {
+        {"REP after a lone mark that a selective erase leaves",
+         "\\033[1;80H\\033[1\"qx\\033[1;79H\\314\\201\\033[1;80H\\033[?K\\033[3b"},
+        {"REP after a lone combining mark", "x\\033[5;5H\\314\\201\\033[3b"},
+        {"REP after a C1 control's code point", "xy\\302\\205\\033[3b"},
+        {"REP of a wide character at the last column", "\\346\\227\\245\\033[1;80H\\033[b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The output, then a line at row 10; a key, then more output.
+        const std::string script = std::string("printf '") + c.output +
+                                   "\\033[10;1Hready'; stty raw -echo; head -c 1 > /dev/null; "
+                                   "printf '\\033[11;1Hafter'; exec cat > /dev/null";
+        PtyOptions options = Kivopop({"/bin/sh", "-c", script});
+        options.repeats = false;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitForText(10, 1, "ready", Long));
+        screen.Settle(milliseconds(200));
+        const std::string before = screen.Snapshot();
+        PopUpAndLeave(screen, Xterm::AltR, before);
+        screen.Send("k");
+        EXPECT_TRUE(screen.WaitForText(11, 1, "after", Long)) << screen.RowText(11);
+    }
+}
+
+}  // namespace
