@@ -58,6 +58,13 @@ void PopUpAndLeaveInXterm(PtyScreen& screen, bool utf8, const std::string& befor
     screen.Send("\x1b[0n");
 }
 
+// kivopop started under the harness's terminal answering as the named one
+// does, up to the shell's prompt.
+void StartUnder(PtyScreen& screen, const char* terminal) {
+    AnswerStart(screen, TerminalNamed(terminal));
+    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+}
+
 TEST(PopUpTerminals, AltRInXtermWhoseMetaSetsTheEighthBit) {
     struct Case {
         const char* locale;
@@ -70,8 +77,7 @@ TEST(PopUpTerminals, AltRInXtermWhoseMetaSetsTheEighthBit) {
         options.env["LANG"] = c.locale;
         options.answers = false;
         PtyScreen screen(options);
-        AnswerStart(screen, TerminalNamed("xterm"));
-        ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+        ASSERT_NO_FATAL_FAILURE(StartUnder(screen, "xterm"));
         ASSERT_TRUE(screen.WaitForCursor(3, 3, Long));
         const std::string before = screen.Snapshot();
         PopUpAndLeaveInXterm(screen, c.utf8, before);
@@ -148,8 +154,7 @@ TEST(PopUpTerminals, AStatusQuestionNeverAnsweredHoldsTheEndBackOnlyAMoment) {
     PtyOptions options = Kivopop({});
     options.answers = false;
     PtyScreen screen(options);
-    AnswerStart(screen, TerminalNamed("xterm"));
-    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    ASSERT_NO_FATAL_FAILURE(StartUnder(screen, "xterm"));
     ASSERT_TRUE(screen.WaitForCursor(3, 3, Long));
     PopUpAndLeave(screen, XtermAltR(screen, true), screen.Snapshot());
     ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("\x1b[5n") != std::string::npos; }, Long));
@@ -164,8 +169,7 @@ TEST(PopUpTerminals, LateStatusAnswerAfterAPopUpNeverReachesTheShell) {
     PtyOptions options = Kivopop({});
     options.answers = false;
     PtyScreen screen(options);
-    AnswerStart(screen, TerminalNamed("VTE"));
-    ASSERT_TRUE(screen.WaitForText(3, 1, "$ ", Long));
+    ASSERT_NO_FATAL_FAILURE(StartUnder(screen, "VTE"));
     screen.Send("stty -echo; cat -v\r");
     ASSERT_TRUE(screen.WaitFor([&] { return screen.CursorRow() == 4; }, Long));
     screen.Send(Xterm::AltR);

@@ -29,6 +29,18 @@ void Take(void* context, const char* data, size_t size) {
     taken.sizes.push_back(size);
 }
 
+// A reading of [begin, end) of fd in blocks of Block, each taken into
+// `taken`; asked or not (a scan).
+void Aim(BlockRelay& reading, int fd, int64_t begin, int64_t end, bool asked, Taken& taken) {
+    reading.fd = fd;
+    reading.begin = begin;
+    reading.end = end;
+    reading.block = Block;
+    reading.asked = asked;
+    reading.take = Take;
+    reading.context = &taken;
+}
+
 std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 253);
@@ -69,13 +81,8 @@ TEST(BlockRelay, HandsEveryByteOverInOrderInBlocksOnThePhase) {
         ASSERT_NE(fd, -1);
         Taken taken;
         BlockRelay relay;
-        relay.fd = fd;
-        relay.begin = c.begin;
-        relay.end = c.end;
-        relay.block = Block;
+        Aim(relay, fd, c.begin, c.end, true, taken);
         relay.phase = c.phase;
-        relay.take = Take;
-        relay.context = &taken;
         StartBlockRelay(relay);
         std::string handed;
         std::vector<size_t> sizes;
@@ -153,13 +160,7 @@ TEST(BlockRelay, AScanTakesEveryBlockInOrderWithNobodyAsking) {
         ASSERT_NE(fd, -1);
         Taken taken;
         BlockRelay scan;
-        scan.fd = fd;
-        scan.begin = c.begin;
-        scan.end = c.end;
-        scan.block = Block;
-        scan.asked = false;
-        scan.take = Take;
-        scan.context = &taken;
+        Aim(scan, fd, c.begin, c.end, false, taken);
         StartBlockRelay(scan);
         EXPECT_EQ(FinishBlockRelay(scan), c.complete) << c.what;
         const int64_t end = c.complete ? c.end : c.file / Block * Block;
@@ -186,13 +187,7 @@ TEST(BlockRelay, ReadingsAtOnceEachKeepTheirOwnBlocks) {
     BlockRelay scans[MaxFileScans];
     Taken scanned[MaxFileScans];
     for (int i = 0; i < MaxFileScans; ++i) {
-        scans[i].fd = fds[2];
-        scans[i].begin = (size + 2) * i / MaxFileScans;
-        scans[i].end = (size + 2) * (i + 1) / MaxFileScans;
-        scans[i].block = Block;
-        scans[i].asked = false;
-        scans[i].take = Take;
-        scans[i].context = &scanned[i];
+        Aim(scans[i], fds[2], (size + 2) * i / MaxFileScans, (size + 2) * (i + 1) / MaxFileScans, false, scanned[i]);
         StartBlockRelay(scans[i]);
     }
     BlockRelay relays[2];
@@ -235,12 +230,8 @@ TEST(BlockRelay, ARingThatCannotBeHadReadsNothing) {
     for (const bool asked : {true, false}) {
         Taken taken;
         BlockRelay relay;
-        relay.fd = fd;
-        relay.end = 100;
+        Aim(relay, fd, 0, 100, asked, taken);
         relay.block = int64_t{1} << 59;
-        relay.asked = asked;
-        relay.take = Take;
-        relay.context = &taken;
         StartBlockRelay(relay);
         size_t size = 0;
         if (asked) {
