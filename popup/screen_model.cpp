@@ -121,9 +121,50 @@ int OnMoveRect(VTermRect, VTermRect, void*) { return 1; }
 // Gives the emulator bytes in pieces of at most 64 KiB: it keeps a run of
 // text on its stack, four bytes a character, so a run of megabytes in one
 // call would overflow the stack.
-void WriteEmulator(const char* bytes, size_t size) {
+void WriteEmulatorPieces(const char* bytes, size_t size) {
     constexpr size_t Most = size_t{1} << 16;
     for (size_t at = 0; at < size; at += Most) vterm_input_write(vt, bytes + at, size - at < Most ? size - at : Most);
+}
+
+// Where the terminal decodes UTF-8, a C1 control's code point (U+0080 to
+// U+009F, C2 80 to C2 9F) is no character: the emulator would draw it a
+// column wide and move the cursor a column back, to before the row's start
+// from the first column, where an erase or an insertion then writes outside
+// the screen. The emulator gets none of them, as terminals draw none; a C2
+// at the end of what is given waits for the byte after it.
+bool lead_c2_held = false;
+
+bool C1Continuation(char byte) { return static_cast<unsigned char>(byte) >= 0x80 && static_cast<unsigned char>(byte) < 0xA0; }
+
+void WriteEmulator(const char* bytes, size_t size) {
+    if (!utf8_output) {
+        WriteEmulatorPieces(bytes, size);
+        return;
+    }
+    size_t from = 0;
+    if (lead_c2_held && size > 0) {
+        lead_c2_held = false;
+        if (C1Continuation(bytes[0]))
+            from = 1;
+        else
+            WriteEmulatorPieces("\xc2", 1);
+    }
+    for (size_t at = from; at < size;) {
+        const void* lead = std::memchr(bytes + at, 0xC2, size - at);
+        if (lead == nullptr) break;
+        const size_t index = static_cast<size_t>(static_cast<const char*>(lead) - bytes);
+        if (index + 1 == size) {
+            WriteEmulatorPieces(bytes + from, index - from);
+            lead_c2_held = true;
+            return;
+        }
+        if (C1Continuation(bytes[index + 1])) {
+            WriteEmulatorPieces(bytes + from, index - from);
+            from = index + 2;
+        }
+        at = index + 1;
+    }
+    WriteEmulatorPieces(bytes + from, size - from);
 }
 
 // How many times a REP may draw the last character again without harm, of
@@ -186,6 +227,9 @@ bool StandsAloneInEmulator(const char* bytes, size_t at, size_t end) {
     if (static_cast<unsigned char>(bytes[at]) < 0x80) return true;
     const size_t length = Utf8CharLength(bytes, at, end);
     if (length == 0) return false;
+    // A C1 control's code point is not drawn (see WriteEmulator): what
+    // follows it stands in its place, untold.
+    if (length == 2 && static_cast<unsigned char>(bytes[at]) == 0xC2 && C1Continuation(bytes[at + 1])) return false;
     constexpr char Letter[] = "\x1b[H\x1b[2Ka";  // CUP home, EL: the row, then a letter
     vterm_input_write(joining_probe, Letter, sizeof Letter - 1);
     vterm_input_write(joining_probe, bytes + at, length);
@@ -364,6 +408,7 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     cursor = ModelCursor();
     glyph_width = 0;
     glyph_unknown = false;
+    lead_c2_held = false;
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
     joining_probe = vterm_new(1, 8);

@@ -1,7 +1,8 @@
 // kivopop hosting a child whose output asks to repeat a character that
 // takes no cell (REP after a lone combining mark, also one a selective
 // erase leaves, or after a C1 control's code point) or a wide one past the
-// screen's edge: the pop-up
+// screen's edge, or writing C1 controls' code points in UTF-8 (which the
+// emulator would draw a column back): the pop-up
 // still comes at Alt-R, shows the child's screen and puts it back, and the
 // child's later output is relayed. The terminal here draws no REP, as a
 // terminal draws none of these.
@@ -26,6 +27,8 @@ TEST(PopUpRepeat, ARepeatOfNoCharacterLeavesThePopUpAndTheRelayWorking) {
         {"REP after a lone combining mark", "x\\033[5;5H\\314\\201\\033[3b"},
         {"REP after a C1 control's code point", "xy\\302\\205\\033[3b"},
         {"REP of a wide character at the last column", "\\346\\227\\245\\033[1;80H\\033[b"},
+        {"C1 controls' code points, then an erase and an insertion",
+         "\\302\\200\\033[X\\302\\205\\033[K\\033[4h\\302\\237x\\033[4l"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -148,7 +148,22 @@ void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     // would show a wrong glyph: a character goes to the emulator whole.
     unfinished.append(bytes, n);
     const size_t whole = WholeUtf8Length(unfinished);
-    vterm_input_write(vt, unfinished.data(), whole);
+    if (!repeats) {
+        // Nor C1 controls' code points (C2 80 to C2 9F), which the emulator
+        // draws a column back, and erases before the row's start after.
+        std::string drawn;
+        for (size_t at = 0; at < whole; ++at) {
+            if (unfinished[at] == '\xc2' && at + 1 < whole && static_cast<unsigned char>(unfinished[at + 1]) >= 0x80 &&
+                static_cast<unsigned char>(unfinished[at + 1]) < 0xA0) {
+                ++at;
+                continue;
+            }
+            drawn += unfinished[at];
+        }
+        vterm_input_write(vt, drawn.data(), drawn.size());
+    } else {
+        vterm_input_write(vt, unfinished.data(), whole);
+    }
     unfinished.erase(0, whole);
     // Answers to queries the program sent (cursor position, device attributes).
     char answer[256];

@@ -29,9 +29,11 @@ struct PtyOptions {
     // sent (a terminal that answers nothing, or one whose answers the test
     // sends itself).
     bool answers = true;
-    // false: a terminal that draws no REP (CSI Ps b): the program's REP
-    // sequences do not reach the emulator, which loops forever on one with
-    // no character before it to repeat.
+    // false: a terminal that draws no REP (CSI Ps b) and no C1 control's
+    // code point in UTF-8: neither reaches the emulator, which loops
+    // forever on a REP with no character before it to repeat, and draws
+    // such a code point a column back (an erase then writes before the
+    // row's start).
     bool repeats = true;
 };
 

@@ -186,7 +186,16 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         {"REP after a lone mark, after a long text", Lines(3000) + "\x1b[25;10H\xcc\x81\x1b[3b", 4096, true,
          Lines(3000) + "\x1b[25;10H\xcc\x81"},
         {"REP cut across reads after a lone mark", "x\x1b[5;5H\xcc\x81\x1b[2" "5b", 13, true, "x\x1b[5;5H\xcc\x81"},
-        {"REP after a C1 control's code point (drawn a column back)", "xy\xc2\x85\x1b[3b", 1, true, "xy\xc2\x85"},
+        {"REP after a C1 control's code point", "xy\xc2\x85\x1b[3b", 1, true, "xy\x1b[3b"},
+        // A C1 control's code point in UTF-8 is no character: the emulator
+        // would draw it and move the cursor back, to before the row's start
+        // from the first column, where it erases and inserts outside the
+        // screen.
+        {"C1 controls' code points, then an erase, an erase of characters and an insertion",
+         "\xc2\x80\x1b[X\xc2\x85\x1b[K\x1b[4h\xc2\x9fx\xc2\x80\xc2\x80yz", 4096, true, "\x1b[X\x1b[K\x1b[4hxyz"},
+        {"C1 controls' code points cut across reads", "ab\xc2\x85" "cd\xc2\x80", 1, true, "abcd"},
+        {"C1 controls' code points at a long text's skip point", Times("line\r\n\xc2\x85\xcc\x81", 3000), 4096, true,
+         Times("line\r\n\xcc\x81", 3000)},
         {"REP after a wide character", "\xe6\x97\xa5\x1b[4b", 1},
         {"REP of a wide character to the last column", "\xe6\x97\xa5\x1b[1;75H\x1b[10b", 4096},
         {"REP of a wide character across the screen's edge", "\xe6\x97\xa5\x1b[1;76H\x1b[9b", 4096, true,
