@@ -37,6 +37,10 @@ ModelCursor cursor;
 std::unique_ptr<ModeTracker> modes;
 bool utf8_output = true;
 int model_rows = 0, model_columns = 0;  // changed only while the model is idle
+// The emulator is four columns wide at least: it would write a character
+// wider than its screen past its row, and a wide character takes two, a
+// wide mark after a character cut short three (see WriteEmulatorMarksApart).
+int EmulatorColumns(int columns) { return std::max(columns, 4); }
 
 // The ring between the relay and the emulator: one writer (the relay,
 // which reads the child's output straight into it), one reader (the
@@ -89,29 +93,24 @@ void DropAnswers(const char*, size_t, void*) {}
 // leaves no character, or a row's cells moved, reported as moves) is told
 // apart; DECALN and the selective erases are fed with the damage ignored.
 int glyph_width = 0;
-bool glyph_unknown = false;  // a damage that may have been a character's
 bool damage_ignored = false;
 
 int OnDamage(VTermRect rect, void*) {
     if (damage_ignored || rect.end_row != rect.start_row + 1) return 1;
     const int width = rect.end_col - rect.start_col;
-    if (width == glyph_width && !glyph_unknown) return 1;  // nothing learnt
+    if (width == glyph_width) return 1;  // nothing learnt
     VTermPos at;
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &at);
     if (at.row != rect.start_row || at.col != rect.start_col) return 1;
     if (width >= 1) {
-        // A screen of a column or two: a whole row's damage (a line made
-        // double width, the screen redrawn) looks like a character's.
-        if (rect.start_col == 0 && rect.end_col == model_columns && model_columns <= 2) {
-            glyph_unknown = true;
-            return 1;
-        }
+        // Erased, or a character of another width there. A cell is at most
+        // two wide: damage wider than that is taken for a character's (a
+        // character with marks can be), which at worst repeats less.
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, at, &cell);
-        if (cell.chars[0] == 0 || cell.width != width) return 1;  // erased
+        if (cell.chars[0] == 0 || (width <= 2 && cell.width != width)) return 1;
     }
     glyph_width = width;
-    glyph_unknown = false;
     return 1;
 }
 
@@ -124,6 +123,34 @@ int OnMoveRect(VTermRect, VTermRect, void*) { return 1; }
 void WriteEmulatorPieces(const char* bytes, size_t size) {
     constexpr size_t Most = size_t{1} << 16;
     for (size_t at = 0; at < size; at += Most) vterm_input_write(vt, bytes + at, size - at < Most ? size - at : Most);
+}
+
+// The combining marks that the emulator counts two columns wide: U+302A to
+// U+302F (E3 80 AA-AF) and U+3099, U+309A (E3 82 99-9A).
+bool WideMarkAt(const char* bytes, size_t at, size_t size) {
+    if (size - at < 3 || bytes[at] != '\xe3') return false;
+    const auto second = static_cast<unsigned char>(bytes[at + 1]), third = static_cast<unsigned char>(bytes[at + 2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAF) || (second == 0x82 && (third == 0x99 || third == 0x9A));
+}
+
+// The emulator adds the widths of a character's marks given with it in one
+// write: enough of these marks would make a character wider than the
+// screen, which it writes past its row. Each comes in a write of its own,
+// so the emulator joins it to the character before it without widening
+// it, as terminals draw it.
+void WriteEmulatorMarksApart(const char* bytes, size_t size) {
+    size_t from = 0;
+    for (size_t at = 0; at < size;) {
+        const void* lead = std::memchr(bytes + at, 0xE3, size - at);
+        if (lead == nullptr) break;
+        const size_t index = static_cast<size_t>(static_cast<const char*>(lead) - bytes);
+        if (index > from && WideMarkAt(bytes, index, size)) {
+            WriteEmulatorPieces(bytes + from, index - from);
+            from = index;
+        }
+        at = index + 1;
+    }
+    WriteEmulatorPieces(bytes + from, size - from);
 }
 
 // Where the terminal decodes UTF-8, a C1 control's code point (U+0080 to
@@ -154,17 +181,17 @@ void WriteEmulator(const char* bytes, size_t size) {
         if (lead == nullptr) break;
         const size_t index = static_cast<size_t>(static_cast<const char*>(lead) - bytes);
         if (index + 1 == size) {
-            WriteEmulatorPieces(bytes + from, index - from);
+            WriteEmulatorMarksApart(bytes + from, index - from);
             lead_c2_held = true;
             return;
         }
         if (C1Continuation(bytes[index + 1])) {
-            WriteEmulatorPieces(bytes + from, index - from);
+            WriteEmulatorMarksApart(bytes + from, index - from);
             from = index + 2;
         }
         at = index + 1;
     }
-    WriteEmulatorPieces(bytes + from, size - from);
+    WriteEmulatorMarksApart(bytes + from, size - from);
 }
 
 // How many times a REP may draw the last character again without harm, of
@@ -174,7 +201,7 @@ void WriteEmulator(const char* bytes, size_t size) {
 // would be drawn half past the screen's edge, the emulator would write
 // past its row: the repeats that fit are drawn.
 int SafeRepeat(int count) {
-    const int width = glyph_unknown ? 0 : glyph_width;
+    const int width = glyph_width;
     if (width <= 0) return 0;
     if (width == 1) return count;
     if (count < 0) return 0;
@@ -182,16 +209,17 @@ int SafeRepeat(int count) {
     VTermPos at;
     vterm_state_get_cursorpos(state, &at);
     const VTermLineInfo* line = vterm_state_get_lineinfo(state, at.row);
-    const int64_t row_width = line != nullptr && line->doublewidth ? model_columns / 2 : model_columns;
+    const int64_t columns = EmulatorColumns(model_columns);
+    const int64_t row_width = line != nullptr && line->doublewidth ? columns / 2 : columns;
     const int64_t reach = int64_t{at.col} + count;
     // Past an int the emulator's end column wraps below the cursor: none drawn.
     if (reach > INT32_MAX) return count;
     const int64_t end = std::min(reach, row_width);
     if (end <= at.col) return count;
     const int64_t last = at.col + (end - 1 - at.col) / width * width;
-    if (last + width <= model_columns) return count;
-    if (model_columns - width < at.col) return 0;
-    return static_cast<int>(((model_columns - width - at.col) / width + 1) * width);
+    if (last + width <= columns) return count;
+    if (columns - width < at.col) return 0;
+    return static_cast<int>(((columns - width - at.col) / width + 1) * width);
 }
 
 // The emulator gets the final byte of a sequence the mode tracker tells
@@ -394,7 +422,7 @@ void Publish(size_t count) {
 void StartScreenModel(int rows, int columns, bool utf8) {
     StopScreenModel();
     utf8_output = utf8;
-    vt = vterm_new(rows, columns);
+    vt = vterm_new(rows, EmulatorColumns(columns));
     vterm_set_utf8(vt, utf8 ? 1 : 0);
     vterm_output_set_callback(vt, DropAnswers, nullptr);
     screen = vterm_obtain_screen(vt);
@@ -407,7 +435,6 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     vterm_screen_reset(screen, 1);
     cursor = ModelCursor();
     glyph_width = 0;
-    glyph_unknown = false;
     lead_c2_held = false;
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
@@ -479,7 +506,7 @@ void ResizeScreenModel(int rows, int columns) {
     if (vt == nullptr || rows < 1 || columns < 1) return;
     CatchUp();
     damage_ignored = true;  // the screen redrawn is no character
-    vterm_set_size(vt, rows, columns);
+    vterm_set_size(vt, rows, EmulatorColumns(columns));
     damage_ignored = false;
     modes->Resize(rows);
     model_rows = rows;

@@ -2,10 +2,11 @@
 // takes no cell (REP after a lone combining mark, also one a selective
 // erase leaves, or after a C1 control's code point) or a wide one past the
 // screen's edge, or writing C1 controls' code points in UTF-8 (which the
-// emulator would draw a column back): the pop-up
+// emulator would draw a column back), or stacking more wide combining
+// marks on a character than the screen is wide: the pop-up
 // still comes at Alt-R, shows the child's screen and puts it back, and the
-// child's later output is relayed. The terminal here draws no REP, as a
-// terminal draws none of these.
+// child's later output is relayed. The terminal here is guarded as the
+// model is (its emulator is libvterm too).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,13 @@ TEST(PopUpRepeat, ARepeatOfNoCharacterLeavesThePopUpAndTheRelayWorking) {
         {"REP after a lone combining mark", "x\\033[5;5H\\314\\201\\033[3b"},
         {"REP after a C1 control's code point", "xy\\302\\205\\033[3b"},
         {"REP of a wide character at the last column", "\\346\\227\\245\\033[1;80H\\033[b"},
+        {"more wide combining marks after a character than the screen is wide",
+         "a\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231"
+         "\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231"
+         "\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231"
+         "\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231"
+         "\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231"
+         "\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231\\343\\202\\231b"},
         {"C1 controls' code points, then an erase and an insertion",
          "\\302\\200\\033[X\\302\\205\\033[K\\033[4h\\302\\237x\\033[4l"},
     };
@@ -37,7 +45,7 @@ TEST(PopUpRepeat, ARepeatOfNoCharacterLeavesThePopUpAndTheRelayWorking) {
                                    "\\033[10;1Hready'; stty raw -echo; head -c 1 > /dev/null; "
                                    "printf '\\033[11;1Hafter'; exec cat > /dev/null";
         PtyOptions options = Kivopop({"/bin/sh", "-c", script});
-        options.repeats = false;
+        options.guarded = true;
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitForText(10, 1, "ready", Long));
         screen.Settle(milliseconds(200));

@@ -55,7 +55,7 @@ struct PtyScreen::Impl {
     bool eof = false;
     int rows = 25, columns = 80;
     bool answers = true;  // the emulator's answers go back to the program
-    bool repeats = true;  // REP sequences reach the emulator
+    bool guarded = false;  // see PtyOptions
     std::string repeat_held;  // ESC [ and digits that may begin a REP
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
@@ -138,7 +138,7 @@ std::string PtyScreen::Impl::DropRepeats(const char* bytes, size_t n) {
 void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     output.append(bytes, n);
     std::string kept;
-    if (!repeats) {
+    if (guarded) {
         kept = DropRepeats(bytes, n);
         bytes = kept.data();
         n = kept.size();
@@ -148,9 +148,7 @@ void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     // would show a wrong glyph: a character goes to the emulator whole.
     unfinished.append(bytes, n);
     const size_t whole = WholeUtf8Length(unfinished);
-    if (!repeats) {
-        // Nor C1 controls' code points (C2 80 to C2 9F), which the emulator
-        // draws a column back, and erases before the row's start after.
+    if (guarded) {
         std::string drawn;
         for (size_t at = 0; at < whole; ++at) {
             if (unfinished[at] == '\xc2' && at + 1 < whole && static_cast<unsigned char>(unfinished[at + 1]) >= 0x80 &&
@@ -160,7 +158,15 @@ void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
             }
             drawn += unfinished[at];
         }
-        vterm_input_write(vt, drawn.data(), drawn.size());
+        size_t from = 0;
+        for (size_t at = 1; at + 2 < drawn.size(); ++at) {
+            const auto second = static_cast<unsigned char>(drawn[at + 1]), third = static_cast<unsigned char>(drawn[at + 2]);
+            if (drawn[at] == '\xe3' && ((second == 0x80 && third >= 0xAA && third <= 0xAF) || (second == 0x82 && (third == 0x99 || third == 0x9A)))) {
+                vterm_input_write(vt, drawn.data() + from, at - from);
+                from = at;
+            }
+        }
+        vterm_input_write(vt, drawn.data() + from, drawn.size() - from);
     } else {
         vterm_input_write(vt, unfinished.data(), whole);
     }
@@ -262,7 +268,7 @@ PtyScreen::PtyScreen(const PtyOptions& options) : impl_(new Impl) {
     impl_->columns = options.columns;
     impl_->vt = vterm_new(options.rows, options.columns);
     impl_->answers = options.answers;
-    impl_->repeats = options.repeats;
+    impl_->guarded = options.guarded;
     vterm_set_utf8(impl_->vt, 1);
     impl_->screen = vterm_obtain_screen(impl_->vt);
     impl_->callbacks.movecursor = OnMoveCursor;

@@ -29,12 +29,12 @@ struct PtyOptions {
     // sent (a terminal that answers nothing, or one whose answers the test
     // sends itself).
     bool answers = true;
-    // false: a terminal that draws no REP (CSI Ps b) and no C1 control's
-    // code point in UTF-8: neither reaches the emulator, which loops
-    // forever on a REP with no character before it to repeat, and draws
-    // such a code point a column back (an erase then writes before the
-    // row's start).
-    bool repeats = true;
+    // true: the emulator is kept from what libvterm loops forever on or
+    // writes outside its screen for, as a terminal draws none of it: it
+    // gets no REP (CSI Ps b), no C1 control's code point in UTF-8 (drawn a
+    // column back), and the combining marks it counts two columns wide
+    // each in a write of its own (else it adds their widths up).
+    bool guarded = false;
 };
 
 // How long a test waits for a screen, an exit or a cursor by default: long

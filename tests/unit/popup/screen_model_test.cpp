@@ -194,6 +194,15 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         {"C1 controls' code points, then an erase, an erase of characters and an insertion",
          "\xc2\x80\x1b[X\xc2\x85\x1b[K\x1b[4h\xc2\x9fx\xc2\x80\xc2\x80yz", 4096, true, "\x1b[X\x1b[K\x1b[4hxyz"},
         {"C1 controls' code points cut across reads", "ab\xc2\x85" "cd\xc2\x80", 1, true, "abcd"},
+        // The emulator counts U+3099 and U+302A-F two columns wide and adds
+        // up the widths of marks given with their character: a character
+        // would grow wider than the screen, which it writes past. Each
+        // given apart (a NUL between is nothing), they join it as a
+        // terminal joins them.
+        {"more wide marks after a character than the screen is wide", "a" + Times("\xe3\x82\x99", 45) + "b\r\n", 4096, true,
+         "a" + Times(std::string(1, '\0') + "\xe3\x82\x99", 45) + "b\r\n"},
+        {"a kana and its voicing mark, decomposed", Times("\xe3\x81\x8b\xe3\x82\x99 \xe3\x80\x85\xe3\x80\xaa\r\n", 30), 7, true,
+         Times("\xe3\x81\x8b" + std::string(1, '\0') + "\xe3\x82\x99 \xe3\x80\x85" + std::string(1, '\0') + "\xe3\x80\xaa\r\n", 30)},
         {"C1 controls' code points at a long text's skip point", Times("line\r\n\xc2\x85\xcc\x81", 3000), 4096, true,
          Times("line\r\n\xcc\x81", 3000)},
         {"REP after a wide character", "\xe6\x97\xa5\x1b[4b", 1},
@@ -255,6 +264,23 @@ TEST(ScreenModel, AResizeComesAfterTheOutputBeforeIt) {
     EXPECT_EQ(ModelRows(), 40);
     EXPECT_EQ(ModelColumns(), 120);
     EXPECT_EQ(Difference(reference), "");
+    StopScreenModel();
+}
+
+// A screen narrower than a wide character: the emulator would write it
+// past its row. The model's emulator is a few columns wide at least; the
+// model shows the screen's own columns of it.
+TEST(ScreenModel, AScreenOfOneColumnTakesWideCharacters) {
+    StartScreenModel(5, 1, true);
+    const std::string output = "\xe6\x97\xa5x\xe6\x97\xa5";
+    FeedScreenModel(output.data(), output.size());
+    VTermScreenCell cell{};
+    ASSERT_TRUE(ModelCell(0, 0, cell));
+    EXPECT_EQ(cell.chars[0], 0x65E5u);
+    EXPECT_FALSE(ModelCell(0, 1, cell)) << "the screen's one column only";
+    ResizeScreenModel(5, 1);
+    FeedScreenModel(output.data(), output.size());
+    EXPECT_TRUE(ScreenModelAtGround());
     StopScreenModel();
 }
 
