@@ -62,11 +62,17 @@ int OnDamage(VTermRect rect, void*) {
     if (at.row != rect.start_row || at.col != rect.start_col) return 1;
     if (width >= 1) {
         // Erased, or a character of another width there. A cell is at most
-        // two wide: damage wider than that is taken for a character's (a
-        // character with marks can be), which at worst repeats less.
+        // two wide: wider damage (a row's, or a character with a wide mark
+        // after one cut short) is taken as leaving nothing to repeat, which
+        // at worst repeats less.
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, at, &cell);
-        if (cell.chars[0] == 0 || (width <= 2 && cell.width != width)) return 1;
+        if (cell.chars[0] == 0) return 1;
+        if (width > 2) {
+            glyph_width = 0;
+            return 1;
+        }
+        if (cell.width != width) return 1;
     }
     glyph_width = width;
     return 1;
@@ -155,29 +161,27 @@ void WriteEmulator(const char* bytes, size_t size) {
 // How many times a REP may draw the last character again without harm, of
 // `count` asked (-1: too long a count to read): the emulator draws it from
 // the cursor to the row's end at most, never wrapping, and none when there
-// is no character to repeat (as terminals do). Where a wide character
-// would be drawn half past the screen's edge, the emulator would write
-// past its row: the repeats that fit are drawn.
+// is no character to repeat (as terminals do). A count past the screen's
+// width is given as its width: the emulator's end column would overflow an
+// int. Where a wide character would be drawn half past the screen's edge,
+// the emulator would write past its row: the repeats that fit are drawn.
 int SafeRepeat(int count) {
     const int width = glyph_width;
     if (width <= 0) return 0;
+    const int columns = EmulatorColumns(model_columns);
+    if (count < 0 || count > columns) count = columns;
     if (width == 1) return count;
-    if (count < 0) return 0;
     VTermState* state = vterm_obtain_state(vt);
     VTermPos at;
     vterm_state_get_cursorpos(state, &at);
     const VTermLineInfo* line = vterm_state_get_lineinfo(state, at.row);
-    const int64_t columns = EmulatorColumns(model_columns);
-    const int64_t row_width = line != nullptr && line->doublewidth ? columns / 2 : columns;
-    const int64_t reach = int64_t{at.col} + count;
-    // Past an int the emulator's end column wraps below the cursor: none drawn.
-    if (reach > INT32_MAX) return count;
-    const int64_t end = std::min(reach, row_width);
+    const int row_width = line != nullptr && line->doublewidth ? columns / 2 : columns;
+    const int end = std::min(at.col + count, row_width);
     if (end <= at.col) return count;
-    const int64_t last = at.col + (end - 1 - at.col) / width * width;
+    const int last = at.col + (end - 1 - at.col) / width * width;
     if (last + width <= columns) return count;
     if (columns - width < at.col) return 0;
-    return static_cast<int>(((columns - width - at.col) / width + 1) * width);
+    return ((columns - width - at.col) / width + 1) * width;
 }
 
 // The emulator gets the final byte of a sequence the mode tracker tells

@@ -181,6 +181,10 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         {"REP as the first output in one read", "\x1b[3b" + Lines(40), 4096, true, Lines(40)},
         {"REP after a normal character, a byte at a time", "ab\x1b[3bc\x1b[b", 1},
         {"REP of many after a normal character", "x\x1b[10;70Hy\x1b[99999b\x1b[b", 4096},
+        // The emulator's end column would overflow an int: as many as the row holds.
+        {"REP of the most a count holds", "ab\x1b[1;6Hc\x1b[2147483647b\x1b[2;79H\xe6\x97\xa5\x1b[3;76H\x1b[2147483647b", 4096, true,
+         "ab\x1b[1;6Hc\x1b[80b\x1b[2;79H\xe6\x97\xa5\x1b[3;76H\x1b[4b"},
+        {"REP of a count past what the emulator reads", "ab\x1b[99999999999999b", 4096, true, "ab\x1b[80b"},
         {"REP after a lone combining mark", "x\x1b[5;5H\xcc\x81\x1b[3b", 1, true, "x\x1b[5;5H\xcc\x81"},
         {"REP after a mark that joined its letter", "x\xcc\x81\x1b[3b", 1},
         {"REP after a lone mark, after a long text", Lines(3000) + "\x1b[25;10H\xcc\x81\x1b[3b", 4096, true,
@@ -214,6 +218,7 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
         // protected character: neither is a character drawn for REP.
         {"REP after DECALN before any character", "\x1b#8\x1b[3b", 1, true, "\x1b#8"},
         {"REP after DECALN after a character", "x\x1b#8\x1b[3b", 4096},
+        {"REP after DECALN and a row made double height, before any character", "\x1b#8\x1b#4\x1b[0;5b", 1, true, "\x1b#8\x1b#4"},
         {"REP after a lone mark and a selective erase at a protected character",
          "\x1b[1;80H\x1b[1\"qx\x1b[1;79H\xcc\x81\x1b[1;80H\x1b[?K\x1b[3b", 1, true,
          "\x1b[1;80H\x1b[1\"qx\x1b[1;79H\xcc\x81\x1b[1;80H\x1b[?K"},
