@@ -89,17 +89,6 @@ void StartModelThread() {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void StopModelThread() {
-    if (model_thread == nullptr) return;
-    {
-        std::lock_guard<std::mutex> hold(wake_lock);
-        model_stop = true;
-    }
-    work_came.notify_one();
-    model_thread->join();
-    delete model_thread;
-    model_thread = nullptr;
-}
 
 int64_t ThreadNanoseconds() {
     timespec now{};
@@ -117,37 +106,6 @@ void FeedHere() {
     if (spent > static_cast<int64_t>(bytes >> 20) * HeavyNanosecondsPerMiB + HeavyNanosecondsPerMiB / 2)
         StartModelThread();
 }
-
-// The model as of everything the child wrote: has the emulator take all
-// that was queued, and waits until it has. The model's thread, if any, is
-// idle afterwards until more is queued, so the model may be read and
-// changed here.
-void CatchUp() {
-    if (Queued() == 0) return;
-    if (model_thread == nullptr) {
-        while (Queued() > 0) FeedPiece();
-        return;
-    }
-    std::unique_lock<std::mutex> hold(wake_lock);
-    catch_up_asked = true;
-    work_came.notify_one();
-    ring_taken.wait(hold, [] { return Queued() == 0; });
-    catch_up_asked = false;
-}
-
-// Bytes put into the ring are the emulator's: fed here once a piece has
-// come, or the model's thread is woken then.
-void Publish(size_t count) {
-    written.store(written.load() + count);
-    if (model_thread == nullptr) {
-        if (Queued() >= InlineBytes) FeedHere();
-        return;
-    }
-    if (model_waiting && Queued() >= PieceBytes) {
-        std::lock_guard<std::mutex> hold(wake_lock);
-        work_came.notify_one();
-    }
-}
 }  // namespace
 
 void StartModelQueue(void (*feed_emulator)(const char* bytes, size_t size)) {
@@ -158,7 +116,17 @@ void StartModelQueue(void (*feed_emulator)(const char* bytes, size_t size)) {
     taken = 0;
 }
 
-void StopModelQueue() { StopModelThread(); }
+void StopModelQueue() {
+    if (model_thread == nullptr) return;
+    {
+        std::lock_guard<std::mutex> hold(wake_lock);
+        model_stop = true;
+    }
+    work_came.notify_one();
+    model_thread->join();
+    delete model_thread;
+    model_thread = nullptr;
+}
 
 char* ModelQueueSpace(size_t& room) {
     if (Queued() == RingBytes && model_thread == nullptr) FeedHere();
@@ -173,9 +141,36 @@ char* ModelQueueSpace(size_t& room) {
     return ring.get() + at;
 }
 
-void QueueModelOutput(size_t count) { Publish(count); }
+// Bytes put into the ring are the emulator's: fed here once a piece has
+// come, or the model's thread is woken then.
+void QueueModelOutput(size_t count) {
+    written.store(written.load() + count);
+    if (model_thread == nullptr) {
+        if (Queued() >= InlineBytes) FeedHere();
+        return;
+    }
+    if (model_waiting && Queued() >= PieceBytes) {
+        std::lock_guard<std::mutex> hold(wake_lock);
+        work_came.notify_one();
+    }
+}
 
-void CatchUpModelQueue() { CatchUp(); }
+// The model as of everything the child wrote: has the emulator take all
+// that was queued, and waits until it has. The model's thread, if any, is
+// idle afterwards until more is queued, so the model may be read and
+// changed here.
+void CatchUpModelQueue() {
+    if (Queued() == 0) return;
+    if (model_thread == nullptr) {
+        while (Queued() > 0) FeedPiece();
+        return;
+    }
+    std::unique_lock<std::mutex> hold(wake_lock);
+    catch_up_asked = true;
+    work_came.notify_one();
+    ring_taken.wait(hold, [] { return Queued() == 0; });
+    catch_up_asked = false;
+}
 
 void MoveModelQueueToItsOwnThread() {
     if (model_thread == nullptr) StartModelThread();

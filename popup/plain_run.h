@@ -13,7 +13,9 @@ inline bool PlainByte(char byte) {
 }
 // Length of the whole UTF-8 character at `at` (a lead byte C2-F4 and all
 // its continuation bytes before `size`), 0 for any other byte or a
-// character cut short.
+// character cut short. By shape alone, as the sixteen-byte check reads a
+// block, so that a run ends at the same byte wherever the blocks fall
+// (DecodeUtf8 also refuses overlong forms and surrogates).
 size_t Utf8CharLength(const char* bytes, size_t at, size_t size);
 // Length of a complete SGR or EL sequence at `at` (CSI digits m, CSI digits
 // K), 0 otherwise.

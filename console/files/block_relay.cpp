@@ -141,7 +141,7 @@ const char* NextRelayedBlock(BlockRelay& reading, size_t& size) {
     }
     if (state / 2 <= index) return nullptr;  // the reading has ended before this block
     reading.handed = index + 1;
-    size = reading.sizes[index % RelayBlocks];
+    size = reading.sizes[index % RingBlocks(reading)];
     return Buffer(reading, index);
 }
 
