@@ -210,7 +210,8 @@ TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) 
 // as fast as the child can, the pop-up waits for it and shows, under its
 // box, the screen the terminal shows, and leaves that screen as it was:
 // coloured ASCII lines, and UTF-8 lines of wide characters (some wrapping
-// at the last column), accented letters and combining marks.
+// at the last column), accented letters and combining marks; and screens
+// painted by cursor movement, which the model draws on a thread of its own.
 TEST(PopUpHost, AfterMegabytesOfOutputThePopUpShowsAndLeavesTheTerminalsScreen) {
     const char* const lines[] = {
         "\\033[32mgreen\\033[m plain \\033[1;34mblue bold\\033[m",
@@ -222,17 +223,21 @@ TEST(PopUpHost, AfterMegabytesOfOutputThePopUpShowsAndLeavesTheTerminalsScreen) 
         "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245"
         "\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245\\346\\227\\245",
     };
+    // Numbered, so that a line in the wrong row shows.
+    std::vector<std::string> outputs;
+    for (const char* line : lines) outputs.push_back(std::string("seq 30000 | sed \"s/\\$/ $(printf '") + line + "')/\"; ");
+    outputs.push_back(
+        "e=$(printf '\\033'); seq 60000 | sed \"s/.*/$e[5;10H$e[33mframe &$e[m$e[20;1H$e[1mrow &$e[m/\"; "
+        "printf '\\033[25;1H'; ");
     // On the Linux console, which has no alternate screen, the pop-up is
     // drawn over the screen and the model's screen painted back after it.
     const char* const terms[] = {"xterm-256color", "linux"};
-    for (const char* line : lines)
+    for (const std::string& output : outputs)
         for (const char* term : terms) {
-            SCOPED_TRACE(std::string(term) + ": " + line);
+            SCOPED_TRACE(std::string(term) + ": " + output);
             const bool console = std::string(term) == "linux";  // no mouse reports either
-            // Numbered, so that a line in the wrong row shows.
-            const std::string script = std::string("seq 30000 | sed \"s/\\$/ $(printf '") + line +
-                                       "')/\"; "
-                                       "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
+            const std::string script =
+                output + "printf '\\033[7mlast\\033[m'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
             PtyOptions options = Kivopop({"/bin/sh", "-c", script});
             options.env["TERM"] = term;
             PtyScreen screen(options);
