@@ -52,25 +52,36 @@ void SendCut(PtyScreen& screen, const std::string& bytes, size_t cut) {
 PtyOptions ReadsChild(const std::string& log) { return TestChild("reads", log); }
 
 TEST(PopUpCutReports, AReportCutBetweenReadsReachesTheChildInOneRead) {
-    TempDir dir;
-    const std::string log = dir.path() + "/reads";
-    PtyScreen screen(ReadsChild(log));
-    ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("READS") != std::string::npos; }, Long));
-    for (const MouseReportForm& form : MouseReportForms) {
-        for (const std::string& report : {form.motion, form.release}) {
-            for (size_t cut = 1; cut < report.size(); ++cut) {
-                SCOPED_TRACE(std::string(form.encoding) + " " + Hex(report) + " cut at " + std::to_string(cut));
-                const size_t before = ReadCount(log);
-                SendCut(screen, report, cut);
-                const std::string whole = Hex(report);
-                ASSERT_TRUE(screen.WaitFor(
-                    [&] {
-                        std::string got;
-                        for (const std::string& read : ReadsFrom(log, before)) got += read;
-                        return got.size() >= whole.size();
-                    },
-                    Long));
-                EXPECT_EQ(ReadsFrom(log, before), std::vector<std::string>{whole});
+    // Under UTF-8 on 25 rows, and under C on 24.
+    struct Terminal {
+        const char* locale;
+        int rows;
+    };
+    for (const Terminal terminal : {Terminal{"C.UTF-8", 25}, Terminal{"C", 24}}) {
+        SCOPED_TRACE(std::string(terminal.locale) + ", " + std::to_string(terminal.rows) + " rows");
+        TempDir dir;
+        const std::string log = dir.path() + "/reads";
+        PtyOptions options = ReadsChild(log);
+        options.env["LANG"] = terminal.locale;
+        options.rows = terminal.rows;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitFor([&] { return screen.Output().find("READS") != std::string::npos; }, Long));
+        for (const MouseReportForm& form : MouseReportForms) {
+            for (const std::string& report : {form.motion, form.release}) {
+                for (size_t cut = 1; cut < report.size(); ++cut) {
+                    SCOPED_TRACE(std::string(form.encoding) + " " + Hex(report) + " cut at " + std::to_string(cut));
+                    const size_t before = ReadCount(log);
+                    SendCut(screen, report, cut);
+                    const std::string whole = Hex(report);
+                    ASSERT_TRUE(screen.WaitFor(
+                        [&] {
+                            std::string got;
+                            for (const std::string& read : ReadsFrom(log, before)) got += read;
+                            return got.size() >= whole.size();
+                        },
+                        Long));
+                    EXPECT_EQ(ReadsFrom(log, before), std::vector<std::string>{whole});
+                }
             }
         }
     }
