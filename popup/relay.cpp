@@ -25,6 +25,7 @@ namespace {
 constexpr int RequestLapseMs = 1000;      // the DOS 18 ticks
 constexpr size_t InputBufferLimit = 1 << 20;  // stop reading keys beyond this
 constexpr size_t ReadSize = 1 << 16;
+constexpr int RereadsBeforePoll = 7;
 
 HotKeyFilter filter;
 std::string pending_input;  // terminal bytes after a hot key
@@ -104,9 +105,12 @@ void RelayHeldOutput() {
     }
 }
 
-// Reads what the child wrote; false at the end of its output. It is read
-// into the model's queue, so the model takes it without a copy.
-bool ReadChild() {
+// What a read of the child's output found.
+enum class ChildRead { Bytes, Nothing, End };
+
+// Reads what the child wrote, into the model's queue, so the model takes it
+// without a copy.
+ChildRead ReadChild() {
     char own[ReadSize];
     size_t room = 0;
     char* buffer = ScreenModelSpace(room);
@@ -117,11 +121,21 @@ bool ReadChild() {
     const ssize_t n = read(ChildMaster(), buffer, room < ReadSize ? room : ReadSize);
     if (n > 0) {
         Relay(buffer, static_cast<size_t>(n));
-        return true;
+        return ChildRead::Bytes;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ChildRead::Nothing;
     master_closed = true;  // EIO: the child's side is closed
-    return false;
+    return ChildRead::End;
+}
+
+// While the child writes faster than the terminal takes it, its side
+// (which does not block) is read again at once, up to RereadsBeforePoll
+// times, before the next poll: a poll of the three descriptors costs more
+// than a read that finds nothing. Keys and signals wait for at most those
+// reads, some 32 KiB of output; a pop-up asked for stops them.
+void RelayChildOutput() {
+    for (int reads = 0; reads <= RereadsBeforePoll; ++reads)
+        if (ReadChild() != ChildRead::Bytes || ending || request_until != 0) return;
 }
 
 // Terminal bytes through the filter; a hot key asks for a pop-up and the
@@ -210,7 +224,7 @@ void DrainChild() {
     while (!master_closed && request_until == 0 && MonotonicMs() < until) {
         RelayHeldOutput();
         pollfd pfd{ChildMaster(), POLLIN, 0};
-        if (poll(&pfd, 1, 0) <= 0 || !ReadChild()) break;
+        if (poll(&pfd, 1, 0) <= 0 || ReadChild() == ChildRead::End) break;
     }
     RelayHeldOutput();
 }
@@ -249,7 +263,7 @@ void RelayLoop() {
         if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadTerminal();
         // Keys go to the child at once; what does not fit waits for POLLOUT.
         if (!to_child.empty() && !master_closed) WriteChild();
-        if (ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadChild();
+        if (ready > 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) RelayChildOutput();
         ServeRequest();
     }
 }
