@@ -69,17 +69,20 @@ inline std::string Differences(const std::string& now, const std::string& before
     return out;
 }
 
-inline void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::string& before) {
-    screen.Send(hot_key);
-    ASSERT_TRUE(screen.WaitFor([&] { return PopUpShown(screen); }, Long)) << "no pop-up";
-    screen.Send(Xterm::Escape);
-    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
-        << Differences(screen.Snapshot(), before);
-}
-
 // A notice instead of the pop-up: the terminal is smaller than 80 x 25.
 inline bool NoticeShown(const PtyScreen& screen) {
     return screen.MouseMode() == VTERM_PROP_MOUSE_MOVE && screen.RowText(1).rfind("KIVO needs 80 x 25", 0) == 0;
+}
+
+// Alt-R (or another hot key) until `shown` (the pop-up, or the notice of a
+// small terminal), then Escape until the screen is `before` again.
+inline void PopUpAndLeave(PtyScreen& screen, const std::string& hot_key, const std::string& before,
+                          bool (*shown)(const PtyScreen&) = PopUpShown) {
+    screen.Send(hot_key);
+    ASSERT_TRUE(screen.WaitFor([&] { return shown(screen); }, Long)) << "no pop-up";
+    screen.Send(Xterm::Escape);
+    EXPECT_TRUE(screen.WaitFor([&] { return PopUpGone(screen) && screen.Snapshot() == before; }, Long))
+        << Differences(screen.Snapshot(), before);
 }
 
 }  // namespace popup_host

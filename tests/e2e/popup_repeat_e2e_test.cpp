@@ -38,22 +38,33 @@ TEST(PopUpRepeat, ARepeatOfNoCharacterLeavesThePopUpAndTheRelayWorking) {
         {"C1 controls' code points, then an erase and an insertion",
          "\\302\\200\\033[X\\302\\205\\033[K\\033[4h\\302\\237x\\033[4l"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // The output, then a line at row 10; a key, then more output.
-        const std::string script = std::string("printf '") + c.output +
-                                   "\\033[10;1Hready'; stty raw -echo; head -c 1 > /dev/null; "
-                                   "printf '\\033[11;1Hafter'; exec cat > /dev/null";
-        PtyOptions options = Kivopop({"/bin/sh", "-c", script});
-        options.guarded = true;
-        PtyScreen screen(options);
-        ASSERT_TRUE(screen.WaitForText(10, 1, "ready", Long));
-        screen.Settle(milliseconds(200));
-        const std::string before = screen.Snapshot();
-        PopUpAndLeave(screen, Xterm::AltR, before);
-        screen.Send("k");
-        EXPECT_TRUE(screen.WaitForText(11, 1, "after", Long)) << screen.RowText(11);
-    }
+    // Under UTF-8 on 25 rows, where the pop-up shows, and under C on 24,
+    // where it is a notice that the terminal is too small: either way the
+    // model has caught up with the output, and the screen comes back.
+    struct Terminal {
+        const char* locale;
+        int rows;
+        bool (*shown)(const PtyScreen&);
+    };
+    for (const Terminal terminal : {Terminal{"C.UTF-8", 25, PopUpShown}, Terminal{"C", 24, NoticeShown}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(terminal.locale) + ", " + std::to_string(terminal.rows) + " rows: " + c.what);
+            // The output, then a line at row 10; a key, then more output.
+            const std::string script = std::string("printf '") + c.output +
+                                       "\\033[10;1Hready'; stty raw -echo; head -c 1 > /dev/null; "
+                                       "printf '\\033[11;1Hafter'; exec cat > /dev/null";
+            PtyOptions options = Kivopop({"/bin/sh", "-c", script});
+            options.guarded = true;
+            options.env["LANG"] = terminal.locale;
+            options.rows = terminal.rows;
+            PtyScreen screen(options);
+            ASSERT_TRUE(screen.WaitForText(10, 1, "ready", Long));
+            screen.Settle(milliseconds(200));
+            const std::string before = screen.Snapshot();
+            PopUpAndLeave(screen, Xterm::AltR, before, terminal.shown);
+            screen.Send("k");
+            EXPECT_TRUE(screen.WaitForText(11, 1, "after", Long)) << screen.RowText(11);
+        }
 }
 
 }  // namespace
