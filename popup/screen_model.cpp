@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ignored_strings.h"
 #include "model_queue.h"
 #include "plain_run.h"
 
@@ -127,7 +128,7 @@ bool lead_c2_held = false;
 
 bool C1Continuation(char byte) { return static_cast<unsigned char>(byte) >= 0x80 && static_cast<unsigned char>(byte) < 0xA0; }
 
-void WriteEmulator(const char* bytes, size_t size) {
+void WriteEmulatorWithoutC1CodePoints(const char* bytes, size_t size) {
     if (!utf8_output) {
         WriteEmulatorPieces(bytes, size);
         return;
@@ -157,6 +158,12 @@ void WriteEmulator(const char* bytes, size_t size) {
     }
     WriteEmulatorMarksApart(bytes + from, size - from);
 }
+
+// Everything the emulator gets goes through here: without the strings
+// terminals ignore, which it would draw.
+std::unique_ptr<IgnoredStrings> ignored_strings;
+
+void WriteEmulator(const char* bytes, size_t size) { ignored_strings->Pass(bytes, size, WriteEmulatorWithoutC1CodePoints); }
 
 // How many times a REP may draw the last character again without harm, of
 // `count` asked (-1: too long a count to read): the emulator draws it from
@@ -301,6 +308,7 @@ void StartScreenModel(int rows, int columns, bool utf8) {
     lead_c2_held = false;
     modes = std::make_unique<ModeTracker>(utf8);
     modes->Resize(rows);
+    ignored_strings = std::make_unique<IgnoredStrings>(utf8);
     joining_probe = vterm_new(1, 8);
     vterm_set_utf8(joining_probe, 1);
     vterm_screen_reset(vterm_obtain_screen(joining_probe), 1);

@@ -206,6 +206,41 @@ TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) 
     EXPECT_TRUE(screen.Cell(25, 5).bold);
 }
 
+// Terminals ignore SOS, PM and APC strings (kitty's images come in APC
+// strings): the pop-up shows none of their text under its box, and on the
+// Linux console, where the model's screen is painted back after it, none
+// after it either. The terminal here ignores them as terminals do.
+TEST(PopUpHost, StringsTerminalsIgnoreShowNeitherUnderThePopUpNorAfterIt) {
+    const std::string script =
+        "printf '\\033[H\\033[2Jleft\\033_Gf=100,a=T;iVBORw0KGgo\\033\\\\ mid\\033^private\\033\\\\ \\033Xstring\\033\\\\right\\r\\n'; "
+        "printf '\\033_Gcut by CAN\\030ready'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
+    for (const char* term : {"xterm-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        const bool console = std::string(term) == "linux";
+        PtyOptions options = Kivopop({"/bin/sh", "-c", script});
+        options.env["TERM"] = term;
+        options.guarded = true;
+        PtyScreen screen(options);
+        ASSERT_TRUE(screen.WaitForText(2, 1, "ready", Long)) << screen.RowText(1) << "\n" << screen.RowText(2);
+        screen.Settle(milliseconds(200));
+        ASSERT_EQ(screen.RowText(1).rfind("left mid right ", 0), 0u) << screen.RowText(1);
+        const auto rows = [&](int last_column) {
+            std::string shown;
+            for (int row = 1; row <= 25; ++row) shown += screen.Text(row, 1, last_column) + "\n";
+            return shown;
+        };
+        const std::string before = rows(80), before_left = rows(61);
+        screen.Send(Xterm::AltR);
+        ASSERT_TRUE(screen.WaitFor([&] { return console ? BoxShown(screen) : PopUpShown(screen); }, Long));
+        EXPECT_EQ(rows(61), before_left) << "the model's screen under the pop-up";
+        screen.Send(Xterm::Escape);
+        EXPECT_TRUE(screen.WaitFor([&] { return !BoxShown(screen) && PopUpGone(screen) && rows(80) == before; }, Long))
+            << rows(80);
+        screen.Send("k");
+        EXPECT_TRUE(screen.WaitForText(2, 6, "X", Long)) << screen.RowText(2);
+    }
+}
+
 // The model catches up behind the relay: after megabytes of output written
 // as fast as the child can, the pop-up waits for it and shows, under its
 // box, the screen the terminal shows, and leaves that screen as it was:

@@ -57,6 +57,7 @@ struct PtyScreen::Impl {
     bool answers = true;  // the emulator's answers go back to the program
     bool guarded = false;  // see PtyOptions
     std::string repeat_held;  // ESC [ and digits that may begin a REP
+    enum class StringState { Outside, Escape, Inside, InsideEscape } string_state = StringState::Outside;
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     VTermScreenCallbacks callbacks{};
@@ -72,6 +73,7 @@ struct PtyScreen::Impl {
     bool Pump(int timeout_ms);
     void Feed(const char* bytes, size_t n);
     std::string DropRepeats(const char* bytes, size_t n);
+    std::string DropIgnoredStrings(const std::string& bytes);
     void Reap(bool wait);
     int PcColour(const VTermColor& colour, bool foreground) const;
 };
@@ -135,11 +137,45 @@ std::string PtyScreen::Impl::DropRepeats(const char* bytes, size_t n) {
     return kept;
 }
 
+// The bytes without SOS, PM and APC strings; an ESC at the end is held for
+// the next read, as it may begin one.
+std::string PtyScreen::Impl::DropIgnoredStrings(const std::string& bytes) {
+    using State = StringState;
+    std::string kept;
+    for (const char c : bytes) {
+        if (string_state == State::Inside) {
+            if (c == '\x1b') string_state = State::InsideEscape;
+            else if (c == '\x18' || c == '\x1a') string_state = State::Outside;
+            continue;
+        }
+        if (string_state == State::InsideEscape) {
+            if (c == '\x1b') continue;
+            const bool ends = c == '\\' || c == '\x18' || c == '\x1a';
+            string_state = ends ? State::Outside : State::Escape;  // else the ESC begins what follows
+            if (ends) continue;
+        }
+        if (string_state == State::Escape) {
+            if (c == 'X' || c == '^' || c == '_') {
+                string_state = State::Inside;
+                continue;
+            }
+            kept += '\x1b';
+            string_state = State::Outside;
+        }
+        if (c == '\x1b')
+            string_state = State::Escape;
+        else
+            kept += c;
+    }
+    return kept;
+}
+
 void PtyScreen::Impl::Feed(const char* bytes, size_t n) {
     output.append(bytes, n);
     std::string kept;
     if (guarded) {
-        kept = DropRepeats(bytes, n);
+        const std::string shown = DropIgnoredStrings(std::string(bytes, n));
+        kept = DropRepeats(shown.data(), shown.size());
         bytes = kept.data();
         n = kept.size();
     }

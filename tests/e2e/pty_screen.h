@@ -33,7 +33,9 @@ struct PtyOptions {
     // writes outside its screen for, as a terminal draws none of it: it
     // gets no REP (CSI Ps b), no C1 control's code point in UTF-8 (drawn a
     // column back), and the combining marks it counts two columns wide
-    // each in a write of its own (else it adds their widths up).
+    // each in a write of its own (else it adds their widths up); and, as
+    // terminals ignore them and libvterm draws their text, no SOS, PM or
+    // APC string (ESC X, ESC ^, ESC _, up to ESC \, CAN or SUB).
     bool guarded = false;
 };
 

@@ -223,6 +223,12 @@ TEST(ScreenModel, ShowsWhatAnEmulatorFedAtOnceShowsWhateverThePieces) {
          "\x1b[1;80H\x1b[1\"qx\x1b[1;79H\xcc\x81\x1b[1;80H\x1b[?K\x1b[3b", 1, true,
          "\x1b[1;80H\x1b[1\"qx\x1b[1;79H\xcc\x81\x1b[1;80H\x1b[?K"},
         {"REP before any character, without UTF-8", "\x9b" "3b\x1b[3bafter", 1, false, "after"},
+        // Terminals ignore SOS, PM and APC strings; the emulator would draw their text.
+        {"APC, PM and SOS strings", "left\x1b_Gf=100;AAAA\x1b\\ mid\x1b^pm\x1b\\ \x1bXsos\x1b\\right", 3, true,
+         "left mid right"},
+        {"an APC after a long run of text", Lines(3000) + "\x1b_Gpayload\x1b\\tail\r\n" + Lines(10), 4096, true,
+         Lines(3000) + "tail\r\n" + Lines(10)},
+        {"APC and PM as C1 bytes, without UTF-8", "a\x9fpayload\x9c" "b\x9epm\x1b\\c", 1, false, "abc"},
     };
     // The emulator on the relay's thread, and on a thread of its own.
     for (const bool own_thread : {false, true})
