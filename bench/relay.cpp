@@ -6,17 +6,24 @@
 // kivopop, tmux; colour for the coloured text, utf8 for the UTF-8 one), for
 // timing whole processes from outside; a kivopop at another path may be
 // named after the text's kind (plain, colour or utf8), for pairs of two
-// builds.
+// builds. `bench_relay rounds N KIND [KIVOPOP ...]` runs the bare relay and
+// each kivopop once a round, in a shuffled order, N rounds, and gives the
+// median of each round's ratio to the bare relay, in time and in the relay's
+// own processor time: runs on a shared machine drift together within a
+// round far less than from one series to the next.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,9 +84,23 @@ std::string PrepareText(Kind kind) {
     return path;
 }
 
+// The processor time a process that has ended but is not yet reaped spent,
+// in milliseconds (its own, not its children's); -1 when unknown.
+double ProcessorMs(pid_t pid) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) return -1;
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (file == nullptr) return -1;
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(file, "%llu", &ns) == 1;
+    std::fclose(file);
+    return read ? static_cast<double>(ns) / 1e6 : -1;
+}
+
 // Runs argv on a new 80 x 25 pseudo-terminal and reads everything; returns
-// the milliseconds until its end, or -1 when it did not run.
-double TimeRun(const std::vector<std::string>& args) {
+// the milliseconds until its end, or -1 when it did not run. On `core`
+// when one is given; its own processor time into `processor_ms` if asked.
+double TimeRun(const std::vector<std::string>& args, int core = -1, double* processor_ms = nullptr) {
     std::vector<char*> argv;
     std::vector<std::string> words = args;
     for (std::string& word : words) argv.push_back(word.data());
@@ -93,6 +114,12 @@ double TimeRun(const std::vector<std::string>& args) {
     if (pid < 0) return -1;
     if (pid == 0) {
         setenv("TERM", "xterm-256color", 1);
+        if (core >= 0) {
+            cpu_set_t cores;
+            CPU_ZERO(&cores);
+            CPU_SET(core, &cores);
+            sched_setaffinity(0, sizeof cores, &cores);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -117,6 +144,7 @@ double TimeRun(const std::vector<std::string>& args) {
         if (n < 0 && errno == EINTR) continue;
         break;  // EIO: every program on the terminal has ended
     }
+    if (processor_ms != nullptr) *processor_ms = ProcessorMs(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -167,6 +195,57 @@ bool Series(const std::string& text, const char* what) {
     if (tmux > 0 && host > 0) std::printf("  ratio kivopop / tmux    %.2f\n", host / tmux);
     return direct > 0 && host > 0;
 }
+
+// Rounds of the bare relay and the kivopops named (this build's when none):
+// every way once a round in a shuffled order; the medians of the times and
+// of each round's ratio to the bare relay's, for the whole run and for the
+// relaying process's own processor time. KIVO_BENCH_CORES=R,L,C gives the
+// reader, the relay and cat a core each, off the scheduler's choices.
+int Rounds(int rounds, const std::string& text, std::vector<std::string> kivopops) {
+    if (kivopops.empty()) kivopops.push_back(std::string(KIVO_BIN_DIR) + "/kivopop");
+    std::vector<Way> ways = {Ways(text)[1]};  // the bare relay first
+    for (const std::string& kivopop : kivopops) ways.push_back(Ways(text, kivopop)[2]);
+    int reader = -1, relay = -1, writer = -1;
+    if (const char* cores = std::getenv("KIVO_BENCH_CORES")) {
+        if (std::sscanf(cores, "%d,%d,%d", &reader, &relay, &writer) != 3) return 2;
+        cpu_set_t own;
+        CPU_ZERO(&own);
+        CPU_SET(reader, &own);
+        sched_setaffinity(0, sizeof own, &own);
+        for (Way& way : ways) way.argv.insert(way.argv.begin() + 1, {"taskset", "-c", std::to_string(writer)});
+    }
+    std::vector<size_t> order(ways.size());
+    for (size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::mt19937 random(std::random_device{}());
+    std::vector<std::vector<double>> ratios(ways.size()), processor(ways.size()), processor_ratios(ways.size());
+    for (int round = 0; round < rounds; ++round) {
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<double> ms(ways.size(), -1), cpu(ways.size(), -1);
+        for (const size_t index : order) ms[index] = TimeRun(ways[index].argv, relay, &cpu[index]);
+        if (ms[0] <= 0 || cpu[0] <= 0) continue;
+        for (size_t index = 0; index < ways.size(); ++index) {
+            if (ms[index] < 0 || cpu[index] < 0) continue;
+            ways[index].ms.push_back(ms[index]);
+            ratios[index].push_back(ms[index] / ms[0]);
+            processor[index].push_back(cpu[index]);
+            processor_ratios[index].push_back(cpu[index] / cpu[0]);
+        }
+    }
+    std::printf("Relaying cat of %s, %d rounds, every way once a round in a shuffled order%s\n", text.c_str(), rounds,
+                relay >= 0 ? ", a core each" : "");
+    std::printf("  %-40s %8s %8s %9s %9s\n", "", "ms", "x bare", "relay ms", "x bare");
+    for (size_t index = 0; index < ways.size(); ++index) {
+        const std::string name = index == 0 ? "bare relay" : kivopops[index - 1];
+        if (ways[index].ms.empty()) {
+            std::printf("  %s  did not run\n", name.c_str());
+            continue;
+        }
+        std::printf("  %-40s %8.0f %8.3f %9.0f %9.3f\n", name.c_str(), Median(ways[index].ms), Median(ratios[index]),
+                    Median(processor[index]), Median(processor_ratios[index]));
+    }
+    std::printf("  (x bare: the median of the rounds' ratios; relay ms: the relaying process's own processor time)\n");
+    return ways[0].ms.empty() ? 1 : 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +255,11 @@ int main(int argc, char** argv) {
         for (const Way& way : ways)
             if (way.name == std::string(argv[2])) return TimeRun(way.argv) >= 0 ? 0 : 1;
         return 2;
+    }
+    if (argc >= 4 && std::string(argv[1]) == "rounds") {
+        const int rounds = std::atoi(argv[2]);
+        if (rounds < 1) return 2;
+        return Rounds(rounds, PrepareText(KindNamed(argv[3])), std::vector<std::string>(argv + 4, argv + argc));
     }
     const std::string plain = PrepareText(Kind::Plain), colour = PrepareText(Kind::Colour), utf8 = PrepareText(Kind::Utf8);
     if (plain.empty() || colour.empty() || utf8.empty()) return 2;
