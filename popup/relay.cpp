@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,11 +132,16 @@ ChildRead ReadChild() {
 // While the child writes faster than the terminal takes it, its side
 // (which does not block) is read again at once, up to RereadsBeforePoll
 // times, before the next poll: a poll of the three descriptors costs more
-// than a read that finds nothing. Keys and signals wait for at most those
-// reads, some 32 KiB of output; a pop-up asked for stops them.
+// than a read that finds nothing. Keys typed stop it (asking the terminal
+// how many wait costs less than a poll), so they wait for no more output
+// than before, however slow the terminal; signals wait for at most those
+// reads, some 32 KiB of output.
 void RelayChildOutput() {
-    for (int reads = 0; reads <= RereadsBeforePoll; ++reads)
+    for (int reads = 0; reads <= RereadsBeforePoll; ++reads) {
         if (ReadChild() != ChildRead::Bytes || ending || request_until != 0) return;
+        int typed = 0;
+        if (ioctl(0, FIONREAD, &typed) == 0 && typed > 0) return;
+    }
 }
 
 // Terminal bytes through the filter; a hot key asks for a pop-up and the
