@@ -115,5 +115,5 @@ void IgnoredStrings::Pass(const char* bytes, size_t size, void (*write)(const ch
         }
         }
     }
-    if (state_ != Escape && state_ != Ignored && state_ != IgnoredEscape) flush(at);
+    if (Clear()) flush(at);  // what is held or dropped is not passed
 }
