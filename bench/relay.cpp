@@ -170,6 +170,13 @@ std::vector<Way> Ways(const std::string& text, const std::string& kivopop = std:
     };
 }
 
+// The way of that name (direct, bare, kivopop, tmux), nullptr for none.
+const Way* WayNamed(const std::vector<Way>& ways, const std::string& name) {
+    for (const Way& way : ways)
+        if (way.name == name) return &way;
+    return nullptr;
+}
+
 double MedianOf(const Way& way) { return way.ms.empty() ? 0 : Median(way.ms); }
 
 // One series over one text: the ways in turn, run after run.
@@ -203,8 +210,8 @@ bool Series(const std::string& text, const char* what) {
 // reader, the relay and cat a core each, off the scheduler's choices.
 int Rounds(int rounds, const std::string& text, std::vector<std::string> kivopops) {
     if (kivopops.empty()) kivopops.push_back(std::string(KIVO_BIN_DIR) + "/kivopop");
-    std::vector<Way> ways = {Ways(text)[1]};  // the bare relay first
-    for (const std::string& kivopop : kivopops) ways.push_back(Ways(text, kivopop)[2]);
+    std::vector<Way> ways = {*WayNamed(Ways(text), "bare")};  // the bare relay first
+    for (const std::string& kivopop : kivopops) ways.push_back(*WayNamed(Ways(text, kivopop), "kivopop"));
     int reader = -1, relay = -1, writer = -1;
     if (const char* cores = std::getenv("KIVO_BENCH_CORES")) {
         if (std::sscanf(cores, "%d,%d,%d", &reader, &relay, &writer) != 3) return 2;
@@ -252,9 +259,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "once") {
         const std::string text = PrepareText(KindNamed(argc >= 4 ? argv[3] : "plain"));
         const std::vector<Way> ways = argc == 5 ? Ways(text, argv[4]) : Ways(text);
-        for (const Way& way : ways)
-            if (way.name == std::string(argv[2])) return TimeRun(way.argv) >= 0 ? 0 : 1;
-        return 2;
+        const Way* way = WayNamed(ways, argv[2]);
+        if (way == nullptr) return 2;
+        return TimeRun(way->argv) >= 0 ? 0 : 1;
     }
     if (argc >= 4 && std::string(argv[1]) == "rounds") {
         const int rounds = std::atoi(argv[2]);

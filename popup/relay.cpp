@@ -136,12 +136,15 @@ ChildRead ReadChild() {
 // how many wait costs less than a poll), so they wait for no more output
 // than before, however slow the terminal; signals wait for at most those
 // reads, some 32 KiB of output.
+bool KeysTyped() {
+    int typed = 0;
+    return ioctl(0, FIONREAD, &typed) == 0 && typed > 0;
+}
+
 void RelayChildOutput() {
-    for (int reads = 0; reads <= RereadsBeforePoll; ++reads) {
-        if (ReadChild() != ChildRead::Bytes || ending || request_until != 0) return;
-        int typed = 0;
-        if (ioctl(0, FIONREAD, &typed) == 0 && typed > 0) return;
-    }
+    for (int rereads = 0;; ++rereads)
+        if (ReadChild() != ChildRead::Bytes || ending || request_until != 0 || rereads == RereadsBeforePoll || KeysTyped())
+            return;
 }
 
 // Terminal bytes through the filter; a hot key asks for a pop-up and the
