@@ -209,16 +209,27 @@ TEST(PopUpHost, ThePopUpShowsTheScreenAfterLongColouredOutputAsTheTerminalDoes) 
 // Terminals ignore SOS, PM and APC strings (kitty's images come in APC
 // strings): the pop-up shows none of their text under its box, and on the
 // Linux console, where the model's screen is painted back after it, none
-// after it either. The terminal here ignores them as terminals do.
+// after it either; nor under a C locale, whose model reads bytes from 0x80
+// up as C1 controls, on 24 rows, where Alt-R shows the small-terminal
+// notice instead. The terminal here ignores them as terminals do.
 TEST(PopUpHost, StringsTerminalsIgnoreShowNeitherUnderThePopUpNorAfterIt) {
     const std::string script =
         "printf '\\033[H\\033[2Jleft\\033_Gf=100,a=T;iVBORw0KGgo\\033\\\\ mid\\033^private\\033\\\\ \\033Xstring\\033\\\\right\\r\\n'; "
         "printf '\\033_Gcut by CAN\\030ready'; stty raw -echo; head -c 1 > /dev/null; printf X; exec cat > /dev/null";
-    for (const char* term : {"xterm-256color", "linux"}) {
-        SCOPED_TRACE(term);
-        const bool console = std::string(term) == "linux";
+    struct Terminal {
+        const char* term;
+        const char* locale;
+        int rows;
+    };
+    for (const Terminal terminal : {Terminal{"xterm-256color", "C.UTF-8", 25}, Terminal{"linux", "C.UTF-8", 25},
+                                    Terminal{"linux", "C", 24}}) {
+        SCOPED_TRACE(std::string(terminal.term) + ", " + terminal.locale + ", " + std::to_string(terminal.rows) + " rows");
+        const bool console = std::string(terminal.term) == "linux";  // no alternate screen, no mouse modes
+        const bool notice = terminal.rows < 25;
         PtyOptions options = Kivopop({"/bin/sh", "-c", script});
-        options.env["TERM"] = term;
+        options.env["TERM"] = terminal.term;
+        options.env["LANG"] = terminal.locale;
+        options.rows = terminal.rows;
         options.guarded = true;
         PtyScreen screen(options);
         ASSERT_TRUE(screen.WaitForText(2, 1, "ready", Long)) << screen.RowText(1) << "\n" << screen.RowText(2);
@@ -226,16 +237,21 @@ TEST(PopUpHost, StringsTerminalsIgnoreShowNeitherUnderThePopUpNorAfterIt) {
         ASSERT_EQ(screen.RowText(1).rfind("left mid right ", 0), 0u) << screen.RowText(1);
         const auto rows = [&](int last_column) {
             std::string shown;
-            for (int row = 1; row <= 25; ++row) shown += screen.Text(row, 1, last_column) + "\n";
+            for (int row = 1; row <= terminal.rows; ++row) shown += screen.Text(row, 1, last_column) + "\n";
             return shown;
+        };
+        const auto shown = [&] {
+            if (notice) return screen.RowText(1).rfind("KIVO needs 80 x 25", 0) == 0;
+            return console ? BoxShown(screen) : PopUpShown(screen);
         };
         const std::string before = rows(80), before_left = rows(61);
         screen.Send(Xterm::AltR);
-        ASSERT_TRUE(screen.WaitFor([&] { return console ? BoxShown(screen) : PopUpShown(screen); }, Long));
-        EXPECT_EQ(rows(61), before_left) << "the model's screen under the pop-up";
+        ASSERT_TRUE(screen.WaitFor(shown, Long));
+        if (!notice) {
+            EXPECT_EQ(rows(61), before_left) << "the model's screen under the pop-up";
+        }
         screen.Send(Xterm::Escape);
-        EXPECT_TRUE(screen.WaitFor([&] { return !BoxShown(screen) && PopUpGone(screen) && rows(80) == before; }, Long))
-            << rows(80);
+        EXPECT_TRUE(screen.WaitFor([&] { return !shown() && PopUpGone(screen) && rows(80) == before; }, Long)) << rows(80);
         screen.Send("k");
         EXPECT_TRUE(screen.WaitForText(2, 6, "X", Long)) << screen.RowText(2);
     }
